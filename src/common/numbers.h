@@ -1,0 +1,36 @@
+#pragma once
+// Rounding, the number notations of the text files and the number reader.
+#include <QString>
+#include <cstdint>
+
+namespace ze6r {
+
+// x rounded to the nearest integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
+long double nearest(long double x);
+// x with its fraction dropped.
+long double truncate(long double x);
+// nearest(x) as a 64-bit integer (saturating).
+std::int64_t nearestInt(long double x);
+std::int64_t truncInt(long double x);
+// A value limited to the signed 16-bit range.
+std::int16_t clamp16(long double x);
+std::int16_t clamp16(std::int64_t x);
+
+// I(n, w): n right-aligned in w characters (longer when it needs more).
+QString fmtI(std::int64_t n, int w);
+// F(x, w, d): fixed notation, d decimals, right-aligned in w characters. A value exactly halfway
+// between two results rounds away from zero (12.25 with one decimal is 12.3), as by hand.
+QString fmtF(long double x, int w, int d);
+// E(x, w): blanks to fill w, a sign position, one digit, ".", k-1 digits (k = w-8 within 2..18),
+// "E", the exponent's sign and four exponent digits.
+QString fmtE(long double x, int w);
+// The 23-character exponent form of the settings and methods: E(x, 23).
+QString fmtReal23(long double x);
+
+// The number reader: leading blanks, then as much as can continue a decimal number (sign,
+// digits, ".", an exponent); a text without digits reads as 0.
+long double readReal(const QString& text);
+// Leading blanks, sign and digits up to the first other character; no digits gives 0.
+std::int64_t readInteger(const QString& text);
+
+}  // namespace ze6r

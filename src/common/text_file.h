@@ -1,0 +1,30 @@
+#pragma once
+// Text files of the program: code page 1251, lines ended by CRLF when written, CRLF or LF when
+// read, at most 255 characters a line. Fields are taken by 1-based character position.
+#include <QString>
+#include <QStringList>
+
+namespace ze6r {
+
+constexpr int kMaxLineLength = 255;
+
+// Reads every line of the file, each cut to 255 characters. Throws IoError when the file is
+// missing or unreadable.
+QStringList readTextLines(const QString& path);
+// Reads the first line of the file ("" for an empty file). Throws IoError as readTextLines.
+QString readFirstLine(const QString& path);
+// Replaces the whole file by these lines (crash-safe, see replaceFile). Each line ends in CRLF.
+void writeTextLines(const QString& path, const QStringList& lines);
+QByteArray encodeTextLines(const QStringList& lines);
+QStringList decodeTextLines(const QByteArray& bytes);
+
+// The characters at 1-based positions pos .. pos+len-1 of a line ("" beyond its end).
+QString field(const QString& line, int pos, int len);
+// The characters from 1-based position pos to the end of the line.
+QString fieldFrom(const QString& line, int pos);
+// text cut to at most maxLen characters: every text field keeps its limit when stored.
+QString cut(const QString& text, int maxLen);
+// text left-aligned and blank-padded (or cut) to exactly width characters.
+QString padRight(const QString& text, int width);
+
+}  // namespace ze6r

@@ -1,0 +1,34 @@
+#include "platform/message_boxes.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace ze6r {
+
+void installMessageBoxes(Ui& ui, QWidget* parent)
+{
+    const QString title = QApplication::applicationName();
+    ui.inform = [parent, title](const QString& text) {
+        QMessageBox::information(parent, title, text, QMessageBox::Ok);
+    };
+    ui.confirm = [parent, title](const QString& text) {
+        return QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    ui.warn = [parent, title](const QString& text) {
+        return QMessageBox::warning(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    ui.chooseFiles = [parent](const FileChoice& c) {
+        QFileDialog dialog(parent, c.title, c.directory);
+        // "*.hrm |*.hrm": the part after the bar is the pattern
+        const QString pattern = c.filter.section(QLatin1Char('|'), -1).trimmed();
+        dialog.setNameFilter(pattern.isEmpty() ? c.filter : pattern);
+        dialog.setFileMode(c.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        if (!c.selected.isEmpty()) dialog.selectFile(c.selected);
+        if (dialog.exec() != QDialog::Accepted) return QStringList();
+        return dialog.selectedFiles();
+    };
+}
+
+}  // namespace ze6r

@@ -1,0 +1,101 @@
+#include "common/cp1251.h"
+#include "common/file_replace.h"
+#include "common/io_error.h"
+#include "common/paths.h"
+#include "common/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ze6r;
+
+TEST(Cp1251, AgreesWithTheSystemCodecExceptTheUnassignedByte)
+{
+    QStringDecoder sys("windows-1251");
+    ASSERT_TRUE(sys.isValid());
+    for (int b = 0; b < 256; ++b) {
+        if (b == 0x98) continue;
+        const QByteArray one(1, char(b));
+        const QString want = sys.decode(one);
+        EXPECT_EQ(fromCp1251(one), want) << b;
+        EXPECT_EQ(toCp1251(want), one) << b;
+    }
+    // 0x98 survives a read and a write
+    EXPECT_EQ(toCp1251(fromCp1251(QByteArray(1, char(0x98)))), QByteArray(1, char(0x98)));
+    EXPECT_EQ(toCp1251(QStringLiteral("中")), QByteArray("?"));
+}
+
+TEST(TextFile, ReadsCrlfAndLfWritesCrlfCutsAt255)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath("t.txt");
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray longLine(300, 'x');
+    f.write("\xcc\xe5\xf2\xe0\xed\r\nsecond\n" + longLine + "\nlast");
+    f.close();
+    const QStringList lines = readTextLines(p);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("Метан"));
+    EXPECT_EQ(lines[1], QStringLiteral("second"));
+    EXPECT_EQ(lines[2].size(), 255);
+    EXPECT_EQ(lines[3], QStringLiteral("last"));
+
+    writeTextLines(p, {QStringLiteral("Метан"), QString()});
+    EXPECT_EQ(readWholeFile(p), QByteArray("\xcc\xe5\xf2\xe0\xed\r\n\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+}
+
+TEST(TextFile, FieldsByCharacterPosition)
+{
+    const QString line = QStringLiteral("abcdef");
+    EXPECT_EQ(field(line, 2, 3), QStringLiteral("bcd"));
+    EXPECT_EQ(field(line, 5, 10), QStringLiteral("ef"));
+    EXPECT_EQ(field(line, 9, 2), QString());
+    EXPECT_EQ(fieldFrom(line, 4), QStringLiteral("def"));
+    EXPECT_EQ(padRight(QStringLiteral("ab"), 4), QStringLiteral("ab  "));
+    EXPECT_EQ(padRight(QStringLiteral("abcdef"), 4), QStringLiteral("abcd"));
+}
+
+TEST(FileErrors, NameTheFileAndTheCause)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("nope/treat.dat");
+    try {
+        readTextLines(missing);
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_TRUE(e.message().contains(missing));
+        EXPECT_FALSE(e.cause().isEmpty());
+    }
+    // a replacement into a missing folder fails and leaves nothing
+    EXPECT_THROW(replaceFile(missing, "x"), IoError);
+}
+
+TEST(FileReplace, ReplacesWholeAndKeepsTheGivenTime)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath("a.hrm");
+    replaceFile(p, "old content");
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(1000000000);
+    replaceFileKeepingTime(p, "new", t);
+    EXPECT_EQ(readWholeFile(p), QByteArray("new"));
+    EXPECT_EQ(modificationTime(p).toSecsSinceEpoch(), t.toSecsSinceEpoch());
+    removeIfExists(p);
+    removeIfExists(p);  // a missing file is not an error
+    EXPECT_FALSE(QFile::exists(p));
+}
+
+TEST(Paths, FoundWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("space/Data");
+    QFile(dir.filePath("space/Data/H1A.HRM")).open(QIODevice::WriteOnly);
+    QFile(dir.filePath("space/Data/h2b.hrm")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(joinCi(dir.path(), {"SPACE", "DATA"}), dir.filePath("space/Data"));
+    EXPECT_EQ(findCi(dir.filePath("space"), "new.trp"), dir.filePath("space/new.trp"));
+    EXPECT_EQ(listCi(dir.filePath("space/Data"), "*.hrm").size(), 2);
+}
