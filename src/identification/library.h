@@ -1,0 +1,88 @@
+#pragma once
+// The substance library piano.dat: its standards section (one standard key per line), the
+// separator line beginning with "-", and the substance lines in order of increasing retention.
+// Every reader of the library takes a substance's fields through the functions below, so that
+// the character positions live in one place.
+//
+// Substance line (file positions, 1-based):
+//   1-32 English name, 33-64 Russian name, 65 group letter, 66-67 carbon number,
+//   68-77 retention index F(10,2), 78-83 response factor F(6,3), 84-93 molecular weight F(10,3),
+//   94-101 density F(8,4), 102-110 boiling point F(9,2), 111-115 octane number F(5,0),
+//   116+8k marker ("*" measured, blank interpolated), 117+8k..123+8k time of standard k F(7,1).
+// A reduced line is the line in the chosen language: its name field is 1-32 and every later field
+// sits 32 characters to the left of its file position.
+#include <QString>
+#include <QStringList>
+
+namespace ze6r {
+
+struct Program;
+
+// Length of a standard key and the part of it that tells two standards apart.
+constexpr int kStandardKeyLength = 62;
+constexpr int kStandardKeyCompared = 48;
+// First file position of the standard fields, and the width of one field.
+constexpr int kStandardFieldStart = 116;
+constexpr int kStandardFieldWidth = 8;
+// The standard fields carried by the library window (128 characters).
+constexpr int kMaxStandardFields = 16;
+
+// The 62-character key of the loaded chromatogram's conditions:
+// "#", I(detector,2), I(carrier gas,2), I(column,3), temperature program text (4),
+// the six passport numbers (4 each), "   0", "   0", I(sm code,4), E(passport factor,10),
+// " 4", I(range exponent,2).
+QString buildStandardKey(const Program& p);
+// Two keys (or a key and a pp/piano.dat line) denote the same standard when their first 48
+// characters are equal.
+bool sameStandard(const QString& a, const QString& b);
+// A line beginning with "-" ends the standards section.
+bool isSeparatorLine(const QString& line);
+
+struct StandardColumn {
+    int k = 0;           // column number of the standard whose times are used
+    bool found = false;  // the conditions are in the archive
+};
+
+// Looks the key up among the standard lines at the top of lines (the library as read with
+// readTextLines). A match gives (its position, found). Otherwise the last standard is used:
+// (number of standard lines - 1, not found), or (0, not found) when there is none. When the
+// lines end before a separator, their end acts as one. *firstSubstanceLine, when given, receives
+// the index of the first substance line (lines.size() when there is none): a reader goes on from
+// there and meets substance lines only.
+StandardColumn findStandardColumn(const QStringList& lines, const QString& key,
+                                  int* firstSubstanceLine = nullptr);
+StandardColumn findStandardColumn(const QStringList& lines, const Program& p,
+                                  int* firstSubstanceLine = nullptr);
+// The index of the first substance line (after the separator); lines.size() when there is none.
+int firstSubstanceLine(const QStringList& lines);
+
+// The library name: the name field of the chosen language (33-64 Russian, 1-32 English) up to,
+// not including, its first blank. A name therefore never holds a blank.
+QString libraryName(const QString& line, bool russian);
+// The line reduced to the chosen language: Russian drops the first 32 characters; English keeps
+// 1-32 and continues from file position 65.
+QString reduceLine(const QString& line, bool russian);
+
+// Readers of a reduced line.
+QChar groupLetter(const QString& reduced);          // position 33 (P I A N O X); blank when short
+int carbonNumber(const QString& reduced);           // 3 characters from 34, cut at the first blank
+long double retentionIndex(const QString& reduced); // positions 38-45
+long double responseFactor(const QString& reduced); // 46-51
+long double molecularWeight(const QString& reduced);// 52-61
+long double density(const QString& reduced);        // 62-69
+long double boilingPoint(const QString& reduced);   // 70-78
+int octaneNumber(const QString& reduced);           // 79-83, an integer
+// Time in seconds of standard column k (positions 85+8k to 91+8k); 0 when the line ends earlier.
+long double standardTime(const QString& reduced, int k);
+// The marker of standard column k (position 84+8k): true for "*", a measured time.
+bool standardTimeMeasured(const QString& reduced, int k);
+
+// The same readers on a file line, for callers that hold the line as read.
+inline long double fileRetentionIndex(const QString& line) { return retentionIndex(reduceLine(line, true)); }
+
+// Full path of piano.dat, piano.bak and stt in the program directory.
+QString libraryPath(const Program& p);
+QString libraryBackupPath(const Program& p);
+QString activeStandardPath(const Program& p);
+
+}  // namespace ze6r
