@@ -1,0 +1,46 @@
+#pragma once
+// The passport of the chromatogram: its dictionaries, the texts of the passport grid, the
+// printable pasp.txt and the column temperature program drawn under the signal.
+#include <QString>
+#include <QStringList>
+
+namespace ze6r {
+struct Program;
+
+constexpr int kPassportRows = 17;
+constexpr int kPassportLabelWidth = 28;
+
+// Line `code` (1-based) of the dictionary programDir/SPACE/<dictionary>. Only the low 8 bits of
+// the code count. Code 0 (no line chosen) and a line beyond the end give "". Throws IoError when
+// the dictionary is missing or unreadable.
+QString readDictionaryLine(Program& p, const QString& dictionary, int code);
+// Every line of a dictionary, as the passport window offers them for choosing (at most 64).
+QStringList readDictionary(Program& p, const QString& dictionary);
+constexpr int kMaxDictionaryChoices = 64;
+
+// The value texts of the 17 passport rows, computed from the chromatogram.
+QStringList passportValues(const Program& p);
+// The labels of the 17 rows: regn.txt lines 2-14 for rows 0-12, lines 16-17 for rows 13-14,
+// fixed texts for rows 15 and 16. Throws IoError when regn.txt is missing.
+QStringList passportLabels(Program& p);
+
+// The dictionary a row chooses from ("" for rows edited as text or not at all).
+QString passportDictionary(int row);
+// Whether a click on the value of this row marks the passport as changed.
+bool passportRowMarksChange(int row);
+// Whether the value of this row is edited as free text.
+bool passportRowIsText(int row);
+// Sets the code of a dictionary row to the chosen position + 1 (position 0-based).
+void choosePassportLine(Program& p, int row, int position);
+
+// Asks the passport window to show the passport again.
+void showPassport(Program& p);
+// Writes programDir/pasp.txt: one line per row, the label padded to 28 characters (a longer
+// label is cut to 28) followed by the value. Throws IoError when it cannot be written.
+void writePassportText(Program& p);
+
+// Parses the temperature-program line of the passport into p.temp, using chrom.totalSeconds for
+// the end of the record.
+void parseTemperatureProgram(Program& p, const QString& tempLine);
+
+}  // namespace ze6r
