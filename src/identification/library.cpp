@@ -1,6 +1,7 @@
 #include "identification/library.h"
 
 #include "app/program.h"
+#include "common/file_replace.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/text_file.h"
@@ -116,8 +117,23 @@ bool standardTimeMeasured(const QString& reduced, int k)
     return field(reduced, kStandardFieldStart - 32 + kStandardFieldWidth * k, 1) == QLatin1String("*");
 }
 
+long double fileStandardTime(const QString& line, int k)
+{
+    return readReal(field(line, kStandardFieldStart + 1 + kStandardFieldWidth * k, 7));
+}
+
+long double fileRetentionIndex(const QString& line) { return readReal(field(line, 70, 8)); }
+
 QString libraryPath(const Program& p) { return findCi(p.programDir, QStringLiteral("piano.dat")); }
 QString libraryBackupPath(const Program& p) { return findCi(p.programDir, QStringLiteral("piano.bak")); }
 QString activeStandardPath(const Program& p) { return findCi(p.programDir, QStringLiteral("stt")); }
+
+void replaceLibrary(const Program& p, const QStringList& lines)
+{
+    const QString dat = libraryPath(p);
+    const QByteArray old = readWholeFile(dat);
+    replaceFile(libraryBackupPath(p), old);
+    replaceFileVia(findCi(p.programDir, QStringLiteral("z")), dat, encodeTextLines(lines));
+}
 
 }  // namespace ze6r

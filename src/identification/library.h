@@ -77,12 +77,20 @@ long double standardTime(const QString& reduced, int k);
 // The marker of standard column k (position 84+8k): true for "*", a measured time.
 bool standardTimeMeasured(const QString& reduced, int k);
 
-// The same readers on a file line, for callers that hold the line as read.
-inline long double fileRetentionIndex(const QString& line) { return retentionIndex(reduceLine(line, true)); }
+// Time of standard column k read from a file line (positions 117+8k to 123+8k).
+long double fileStandardTime(const QString& line, int k);
+// Retention index read from a file line (positions 70-77).
+long double fileRetentionIndex(const QString& line);
 
 // Full path of piano.dat, piano.bak and stt in the program directory.
 QString libraryPath(const Program& p);
 QString libraryBackupPath(const Program& p);
 QString activeStandardPath(const Program& p);
+
+// Rewrites piano.dat with lines and keeps its former content as piano.bak. The new content goes
+// into the temporary "z" first and is renamed over piano.dat; piano.bak is replaced by a copy of
+// the old piano.dat before that, so a complete piano.dat exists at every moment and a library
+// that never had a piano.bak is saved like any other. Throws IoError naming the file.
+void replaceLibrary(const Program& p, const QStringList& lines);
 
 }  // namespace ze6r

@@ -1,0 +1,346 @@
+#include "identification/reference_peaks.h"
+
+#include "app/program.h"
+#include "common/file_replace.h"
+#include "common/numbers.h"
+#include "common/paths.h"
+#include "common/real6.h"
+#include "common/text_file.h"
+#include "identification/library.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ze6r {
+
+namespace {
+
+constexpr long double kNoDistance = 9e9L;
+const QString kUnnamed = QStringLiteral("?");
+
+// A reference archive that does not exist yet is an empty one: the first chromatogram of a new
+// installation then starts the archive instead of failing.
+QStringList readLinesIfExists(const QString& path)
+{
+    if (!QFileInfo::exists(path)) return {};
+    return readTextLines(path);
+}
+
+bool isKeyLine(const QString& line) { return line.startsWith(QLatin1Char('#')); }
+
+// The index after the last entry line of the section whose key line is at keyLine.
+int sectionEnd(const QStringList& lines, int keyLine)
+{
+    int i = keyLine + 1;
+    while (i < lines.size() && !isKeyLine(lines[i])) ++i;
+    return i;
+}
+
+QString firstWord(const QString& text)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    return blank < 0 ? text : text.left(blank);
+}
+
+// A peak whose apex level is not below either neighbour's (a missing neighbour takes no part).
+bool isLocalMaximum(const PeakTable& t, int k)
+{
+    const int n = t.peakCount;
+    if (k > 1 && t.peakApexLevel[k] < t.peakApexLevel[k - 1]) return false;
+    if (k < n && t.peakApexLevel[k] < t.peakApexLevel[k + 1]) return false;
+    return true;
+}
+
+// Height for pp in millivolts: the larger rise of the apex over the peak's ends, without gain.
+long double ppHeight(const Program& p, int k)
+{
+    const PeakTable& t = p.peaks;
+    const auto& s = p.chrom.samples;
+    const int apex = s[t.peakApex[k]];
+    const int counts = std::max(apex - s[t.peakStart[k]], apex - s[t.peakEnd[k]]);
+    return counts * 10000.0L / 2097152.0L;
+}
+
+void writeActiveStandard(const Program& p, const QString& key)
+{
+    writeTextLines(activeStandardPath(p), {key});
+}
+
+void setReferenceEntries(ReferenceList& refs, const ReferenceList& read)
+{
+    refs.referenceCount = read.referenceCount;
+    refs.referenceName = read.referenceName;
+    refs.referencePeakNo = read.referencePeakNo;
+    refs.referenceTime = read.referenceTime;
+}
+
+bool validPeak(const Program& p, int k) { return k >= 1 && k <= p.peaks.peakCount; }
+
+}  // namespace
+
+QString referenceArchivePath(const Program& p)
+{
+    return joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("pp")});
+}
+
+QString referenceTempPath(const Program& p)
+{
+    return joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("z")});
+}
+
+int findReferenceSection(const QStringList& ppLines, const QString& key)
+{
+    for (int i = 0; i < ppLines.size(); ++i)
+        if (sameStandard(ppLines[i], key)) return i;
+    return -1;
+}
+
+ReferenceList readReferenceSection(const QStringList& ppLines, int keyLine, bool russian)
+{
+    ReferenceList list;
+    const int end = sectionEnd(ppLines, keyLine);
+    for (int i = keyLine + 1; i < end && list.referenceCount < kMaxReferences; ++i) {
+        const QString& line = ppLines[i];
+        if (line.trimmed().isEmpty()) continue;
+        const int n = ++list.referenceCount;
+        list.referencePeakNo[n] = std::uint8_t(std::clamp<std::int64_t>(readInteger(field(line, 1, 4)), 0, 255));
+        list.referenceTime[n] = toReal6(readReal(field(line, 5, 7)));
+        const QString names = fieldFrom(line, 47);
+        const qsizetype blank = names.indexOf(QLatin1Char(' '));
+        if (!russian) list.referenceName[n] = cut(firstWord(names), 32);
+        else list.referenceName[n] = blank < 0 ? QString() : cut(firstWord(names.mid(blank + 1)), 32);
+    }
+    return list;
+}
+
+QString referenceEntryLine(const Program& p, int k, const QString& englishName, const QString& russianName)
+{
+    const PeakTable& t = p.peaks;
+    const int n = t.peakCount;
+    const long double h = ppHeight(p, k);
+    QString info = fmtI(k, 4) + fmtF(sampleTimeSec(p.chrom, t.peakApex[k]), 7, 1) + QLatin1Char(' ');
+    info += t.peakKind[k] ? QChar::fromLatin1(t.peakKind[k]) : QLatin1Char(' ');
+    info += QLatin1Char(' ');
+    info += h <= 1000 ? fmtF(h, 7, 3) : fmtE(h, 7);
+    // A ratio without a neighbour, or with a divisor of zero, is left blank.
+    const long double hPrev = k > 1 ? ppHeight(p, k - 1) : 0;
+    const long double hNext = k < n ? ppHeight(p, k + 1) : 0;
+    info += hPrev != 0 ? fmtF(h / hPrev, 9, 3) : QString(9, QLatin1Char(' '));
+    info += hNext != 0 ? fmtF(h / hNext, 9, 3) : QString(9, QLatin1Char(' '));
+    using Real = long double;
+    const Real span = (k > 1 && k < n) ? Real(t.peakApex[k + 1]) - Real(t.peakApex[k - 1]) : 0;
+    info += span != 0 ? fmtF((Real(t.peakApex[k]) - Real(t.peakApex[k - 1])) / span, 6, 3)
+                      : QString(6, QLatin1Char(' '));
+    // The names always begin at character 47, whatever width an informational number took.
+    return padRight(info, 46) + englishName + QLatin1Char(' ') + russianName;
+}
+
+void identifyReferences(Program& p)
+{
+    PeakTable& t = p.peaks;
+    ReferenceList& refs = p.refs;
+    if (t.peakCount < kMinPeaksForReferences) return;
+    const bool russian = p.settings.russianNames;
+    const QString key = buildStandardKey(p);
+
+    p.state.processingBlocked = 0;
+    writeActiveStandard(p, key);
+    QStringList pp = readLinesIfExists(referenceArchivePath(p));
+    int section = findReferenceSection(pp, key);
+    if (section < 0) {
+        p.state.processingBlocked = 1;
+        p.ui.inform(QStringLiteral("Новая методика"));
+        // The new conditions start from the references of the standard processed last.
+        QStringList out{key};
+        if (!pp.isEmpty()) out += pp.mid(1, sectionEnd(pp, 0) - 1);
+        out += pp;
+        replaceFileVia(referenceTempPath(p), referenceArchivePath(p), encodeTextLines(out));
+        p.state.processingBlocked = 0;
+        writeActiveStandard(p, key);
+        pp = out;
+        section = 0;
+    }
+    setReferenceEntries(refs, readReferenceSection(pp, section, russian));
+
+    int m = 0;
+    for (int i = 1; i <= refs.referenceCount && m == 0; ++i)
+        if (refs.referenceName[i] == p.method.mainReferenceName) m = i;
+    if (m == 0) {
+        p.state.processingBlocked = 2;
+        p.ui.inform(QStringLiteral("Уточните имя главного репера: несоответствие языка"));
+        return;
+    }
+
+    const long double samplesPerSecond = p.chrom.adcFrequency / p.chrom.decimation;
+    refs.mainReferencePoint = toReal6(refs.referenceTime[m] * samplesPerSecond);
+    long double best = kNoDistance;
+    int chosen = 0;
+    for (int k = 1; k <= t.peakCount; ++k) {
+        if (!isLocalMaximum(t, k)) continue;
+        const long double d = std::fabs(t.peakApex[k] - refs.mainReferencePoint);
+        if (d < best) {
+            best = d;
+            chosen = k;
+        }
+    }
+    // A main reference stored at time 0 gives no scale; the stored times are then used as they are.
+    refs.referenceTimeScale =
+        refs.mainReferencePoint != 0 ? toReal6(t.peakApex[chosen] / refs.mainReferencePoint) : 1.0L;
+
+    for (int r = 1; r <= refs.referenceCount; ++r) {
+        const long double expected = refs.referenceTime[r] * samplesPerSecond * refs.referenceTimeScale;
+        best = kNoDistance;
+        chosen = 0;
+        for (int k = 1; k <= t.peakCount; ++k) {
+            if (t.peakName[k] != kUnnamed) continue;
+            if (k != t.peakCount && !isLocalMaximum(t, k)) continue;
+            const long double d = std::fabs(t.peakApex[k] - expected);
+            if (d < best) {
+                best = d;
+                chosen = k;
+            }
+        }
+        // With every eligible peak taken the reference stays unplaced (peak 0).
+        refs.referencePeakNo[r] = std::uint8_t(chosen);
+        if (chosen) t.peakName[chosen] = cut(refs.referenceName[r], 32);
+    }
+
+    for (int k = t.peakCount; k >= 1; --k) {
+        if (t.peakName[k] == p.method.mainReferenceName) {
+            p.method.mainReferencePeak = std::uint8_t(k);
+            break;
+        }
+    }
+    if (p.method.mainReferencePeak == t.peakCount) p.state.processingBlocked = 2;
+    if (p.state.processingBlocked == 2) {
+        p.ui.redraw();
+        p.ui.inform(QStringLiteral("Невозможно найти реперы. Уменьшите Up min."));
+    }
+}
+
+void saveReferences(Program& p)
+{
+    const PeakTable& t = p.peaks;
+    const bool russian = p.settings.russianNames;
+    const QString key = buildStandardKey(p);
+    const QStringList library = readTextLines(libraryPath(p));
+    const int first = firstSubstanceLine(library);
+
+    QStringList out{key};
+    for (int k = 1; k <= t.peakCount; ++k) {
+        if (t.peakName[k] == kUnnamed) continue;
+        // A name the library does not hold is written in both places, so the reference keeps its
+        // name whichever language reads the archive.
+        QString english = t.peakName[k];
+        QString russianName = t.peakName[k];
+        for (int i = first; i < library.size(); ++i) {
+            if (libraryName(library[i], russian) == t.peakName[k]) {
+                english = libraryName(library[i], false);
+                russianName = libraryName(library[i], true);
+                break;
+            }
+        }
+        out << referenceEntryLine(p, k, english, russianName);
+    }
+    const QStringList old = readLinesIfExists(referenceArchivePath(p));
+    for (int i = 0; i < old.size();) {
+        if (isKeyLine(old[i]) && sameStandard(old[i], key)) {
+            i = sectionEnd(old, i);
+            continue;
+        }
+        out << old[i++];
+    }
+    replaceFileVia(referenceTempPath(p), referenceArchivePath(p), encodeTextLines(out));
+    writeActiveStandard(p, key);
+    p.state.processingBlocked = 0;
+    setReferenceEntries(p.refs, readReferenceSection(out, 0, russian));
+}
+
+bool deleteReference(Program& p, int r)
+{
+    ReferenceList& refs = p.refs;
+    if (r < 1 || r > refs.referenceCount) return false;
+    const int peak = refs.referencePeakNo[r];
+    if (validPeak(p, peak) && p.peaks.peakName[peak] == p.method.mainReferenceName) return false;
+    if (validPeak(p, peak)) p.peaks.peakName[peak] = kUnnamed;
+    for (int i = r; i < refs.referenceCount; ++i) {
+        refs.referenceName[i] = refs.referenceName[i + 1];
+        refs.referencePeakNo[i] = refs.referencePeakNo[i + 1];
+        refs.referenceTime[i] = refs.referenceTime[i + 1];
+    }
+    --refs.referenceCount;
+    p.ui.refresh(Window::References);
+    p.ui.redraw();
+    saveReferences(p);
+    return true;
+}
+
+QList<ReferenceChoice> insertReference(Program& p, int r, bool* inserted)
+{
+    ReferenceList& refs = p.refs;
+    if (inserted) *inserted = false;
+    if (refs.referenceCount >= kMaxReferences) {
+        p.ui.inform(QStringLiteral("В списке уже 16 реперов: удалите один, прежде чем вставлять новый"));
+        return {};
+    }
+    r = std::clamp(r, 1, refs.referenceCount + 1);
+    int peak;
+    if (r <= refs.referenceCount) {
+        for (int i = refs.referenceCount; i >= r; --i) {
+            refs.referenceName[i + 1] = refs.referenceName[i];
+            refs.referencePeakNo[i + 1] = refs.referencePeakNo[i];
+            refs.referenceTime[i + 1] = refs.referenceTime[i];
+        }
+        const int next = refs.referencePeakNo[r + 1];
+        peak = next == 1 ? 1 : next - 1;
+    } else {
+        peak = (r > 1 ? refs.referencePeakNo[r - 1] : 0) + 1;
+    }
+    peak = std::clamp(peak, 0, int(p.peaks.peakCount));
+    ++refs.referenceCount;
+    refs.referenceName[r].clear();
+    refs.referencePeakNo[r] = std::uint8_t(peak);
+    refs.referenceTime[r] = validPeak(p, peak) ? toReal6(sampleTimeSec(p.chrom, p.peaks.peakApex[peak])) : 0;
+    if (inserted) *inserted = true;
+
+    const bool russian = p.settings.russianNames;
+    const QStringList library = readTextLines(libraryPath(p));
+    const int first = firstSubstanceLine(library);
+    int start = first;
+    if (r > 1) {
+        // A previous reference missing from the library leaves the list to start at the top.
+        for (int i = first; i < library.size(); ++i) {
+            if (libraryName(library[i], russian) == refs.referenceName[r - 1]) {
+                start = i + 1;
+                break;
+            }
+        }
+    }
+    const bool hasNext = r < refs.referenceCount;
+    QList<ReferenceChoice> choices;
+    for (int i = start; i < library.size(); ++i) {
+        const QString name = libraryName(library[i], russian);
+        if (hasNext && name == refs.referenceName[r + 1]) break;
+        ReferenceChoice c{name, QString()};
+        const long double n = readReal(field(library[i], 71, 7)) / 100;
+        if (n >= 1 && n == std::floor(n)) c.label = QStringLiteral("C") + QString::number(qint64(n));
+        choices << c;
+    }
+    return choices;
+}
+
+void chooseReferenceName(Program& p, int r, const QString& name)
+{
+    ReferenceList& refs = p.refs;
+    if (r < 1 || r > refs.referenceCount) return;
+    refs.referenceName[r] = cut(name, 32);
+    const int peak = refs.referencePeakNo[r];
+    if (validPeak(p, peak)) p.peaks.peakName[peak] = cut(name, 32);
+    p.ui.refresh(Window::References);
+    p.ui.redraw();
+    saveReferences(p);
+}
+
+}  // namespace ze6r
