@@ -1,0 +1,372 @@
+#include "chromatogram/hrm_file.h"
+
+#include "app/program.h"
+#include "chromatogram/hrm_generator.h"
+#include "common/cp1251.h"
+#include "common/file_replace.h"
+#include "common/io_error.h"
+#include "common/numbers.h"
+#include "common/paths.h"
+#include "common/real6.h"
+#include "marking/parameters.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace ze6r {
+
+namespace {
+
+constexpr int kMaxCommentLength = 80;
+
+QString tr8(const char* text) { return QString::fromUtf8(text); }
+
+void putWord(QByteArray& out, qsizetype index, std::int16_t value)
+{
+    qToLittleEndian<std::int16_t>(value, out.data() + 2 * index);
+}
+
+void appendWord(QByteArray& out, std::int16_t value)
+{
+    char b[2];
+    qToLittleEndian<std::int16_t>(value, b);
+    out.append(b, 2);
+}
+
+// Where the trailing sections of a file begin, as the writers see them: M is the whole word 18.
+struct Layout {
+    qsizetype W = 0;
+    qsizetype L = 0;
+    qsizetype M = 0;
+    qsizetype commentAt() const { return W - L - 3 * M - 1; }
+    qsizetype marksAt() const { return W - 3 * M - 1; }
+};
+
+// The layout of a file a writer is about to rewrite; a file whose header promises more than it
+// holds is refused before anything is written, so that no writer cuts it at a wrong place.
+Layout writerLayout(const std::vector<std::int16_t>& words, const QString& path)
+{
+    Layout l;
+    l.W = static_cast<qsizetype>(words.size());
+    if (l.W < kHrmHeaderWords + 1)
+        throw IoError(path, tr8("файл короче заголовка"));
+    l.L = words[14];
+    l.M = words[18];
+    if (l.L < 0 || l.M < 0 || kHrmHeaderWords + 1 + l.L + 3 * l.M > l.W)
+        throw IoError(path, tr8("заголовок обещает больше комментария и отметок, чем есть в файле"));
+    return l;
+}
+
+// The file's words 0 .. count-1 as bytes: what is left of a block-by-block copy (padded to whole
+// blocks) after it is cut behind word count-1.
+QByteArray leadingWords(const QByteArray& bytes, qsizetype count) { return bytes.left(2 * count); }
+
+QString folderPath(const Program& p, const QString& folder)
+{
+    QStringList parts{QStringLiteral("DATA")};
+    if (!folder.isEmpty()) parts << folder;
+    return joinCi(p.programDir, parts);
+}
+
+}  // namespace
+
+std::vector<std::int16_t> hrmWords(const QByteArray& bytes)
+{
+    std::vector<std::int16_t> words(static_cast<std::size_t>(bytes.size() / 2));
+    if (!words.empty()) qFromLittleEndian<std::int16_t>(bytes.constData(), qsizetype(words.size()), words.data());
+    return words;
+}
+
+std::int16_t groupValue(const std::int16_t* group, int w)
+{
+    if (w <= 2) return group[w - 1];
+    // The first smallest and the first largest word are left out; when all words are equal these
+    // are the first two words, which have the same value, so the sum less the extremes is right
+    // in every case.
+    std::int64_t sum = 0;
+    std::int16_t lo = group[0], hi = group[0];
+    for (int k = 0; k < w; ++k) {
+        sum += group[k];
+        lo = std::min(lo, group[k]);
+        hi = std::max(hi, group[k]);
+    }
+    return clamp16(static_cast<std::int64_t>((sum - lo - hi) / (w - 2)));
+}
+
+int reduceSignal(const std::vector<std::int16_t>& words, int w, std::array<std::int16_t, 32769>& samples)
+{
+    if (w < 1 || w > kHrmBlockWords) return 0;
+    const int perBlock = kHrmBlockWords / w;
+    const int headerGroups = kHrmHeaderWords / w;
+    // A short last block keeps, behind the file's end, the words of the block before it.
+    std::array<std::int16_t, kHrmBlockWords> block{};
+    const std::size_t total = words.size();
+    int highest = 0;
+    for (std::size_t at = 0, b = 0; at < total; at += kHrmBlockWords, ++b) {
+        const std::size_t n = std::min<std::size_t>(kHrmBlockWords, total - at);
+        std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(at), n, block.begin());
+        for (int j = 1; j <= perBlock; ++j) {
+            const std::int64_t number = static_cast<std::int64_t>(b) * perBlock + j - headerGroups;
+            if (number < 1) continue;
+            if (number > kMaxSamples) return highest;
+            samples[static_cast<std::size_t>(number)] = groupValue(block.data() + (j - 1) * w, w);
+            highest = static_cast<int>(number);
+        }
+    }
+    return highest;
+}
+
+QString currentHrmPath(const Program& p)
+{
+    const QString name = QFileInfo(p.chrom.fileName).fileName();
+    const QString inData = findCi(folderPath(p, p.chrom.dataFolder), name);
+    if (!QFileInfo::exists(inData) && QFileInfo(p.chrom.fileName).isFile()) return p.chrom.fileName;
+    return inData;
+}
+
+void loadChromatogram(Program& p)
+{
+    p.state.processingBlocked = 0;
+    const QString path = currentHrmPath(p);
+    const QString name = QFileInfo(path).fileName();
+    const std::vector<std::int16_t> words = hrmWords(readWholeFile(path));
+    const auto W = static_cast<std::int64_t>(words.size());
+
+    auto refuse = [&](const QString& text) {
+        p.state.processingBlocked = 1;
+        p.ui.inform(text);
+    };
+    auto refuseAs = [&](const QString& cause) {
+        refuse(tr8("Файл ") + name + tr8(" не загружен: ") + cause);
+    };
+
+    if (W < 100) return refuse(tr8("Файл пустой"));
+    const long double f = toReal6(adcFrequencyOfWord(words[0]));
+    if (f <= 0) return refuse(tr8("Файл пустой"));
+
+    std::int64_t tf = p.method.filterTimeMs;
+    auto decimationFor = [f](std::int64_t t) { return std::max<std::int64_t>(1, nearestInt(f * t / 1000.0L)); };
+    std::int64_t w = decimationFor(tf);
+
+    const std::int64_t L = words[14];
+    const std::int64_t M = words[18] & 0xFF;
+    if (L < 0 || kHrmHeaderWords + 1 + L + 3 * M > W)
+        return refuseAs(tr8("заголовок обещает больше комментария и отметок, чем есть в файле"));
+    if (M > 0 && p.method.markingMode == 2) {
+        tf = words[static_cast<std::size_t>(W - 1)];
+        w = decimationFor(tf);
+    }
+
+    const std::int64_t R = W - kHrmHeaderWords - L - 3 * M - 1;
+    bool tooLong = nearestInt(static_cast<long double>(R) / w) > kMaxSamples;
+    std::int64_t needed = w;
+    if (tooLong) {
+        needed = R / kMaxSamples + 1;
+        tf = nearestInt(needed * 1000.0L / f);
+        // Loading starts again with the new Тф; the Тф stored in the file is not taken a second
+        // time (it is the one that made the signal too long), and should the rounding of the new
+        // Тф still give too small a w, w is the one just computed: the adjustment happens once.
+        w = decimationFor(tf);
+        if (nearestInt(static_cast<long double>(R) / w) > kMaxSamples) w = needed;
+    }
+    if (w > kMaxDecimation || tf > 32767)
+        return refuseAs(tr8("запись слишком длинна для сигнала из 32768 точек (Тф ") + QString::number(tf) +
+                        tr8(" мс, прореживание ") + QString::number(w) + tr8(", допустимо не больше 255)"));
+    if (tooLong) p.ui.inform(tr8("Файл велик. Тф устанавливается ") + fmtI(tf, 4) + tr8(" мс"));
+
+    const auto sampleCount = static_cast<int>(std::min<std::int64_t>(R / w, kMaxSamples));
+
+    // Stored marks: used as they are unless the method detects peaks anew, so marks that do not
+    // fit the signal refuse the file only when they would be used.
+    auto marks = std::make_unique<PeakTable>();
+    marks->peakCount = static_cast<std::uint8_t>(M);
+    const std::int64_t marksAt = W - 3 * M - 1;
+    for (int k = 1; k <= M; ++k) {
+        const auto at = static_cast<std::size_t>(marksAt + 3 * (k - 1));
+        marks->peakStart[k] = static_cast<std::uint16_t>(words[at]);
+        marks->peakEnd[k] = static_cast<std::uint16_t>(words[at + 1]);
+        marks->peakKind[k] = static_cast<char>(words[at + 2] & 0xFF);
+        const bool fits = marks->peakStart[k] >= 1 && marks->peakStart[k] <= marks->peakEnd[k] &&
+                          marks->peakEnd[k] <= sampleCount;
+        if (!fits) {
+            if (p.method.markingMode != 0)
+                return refuseAs(tr8("отметка пика ") + QString::number(k) + tr8(" (") +
+                                QString::number(marks->peakStart[k]) + QStringLiteral("..") +
+                                QString::number(marks->peakEnd[k]) + tr8(") выходит за пределы сигнала 1..") +
+                                QString::number(sampleCount));
+            marks->peakCount = 0;
+        }
+    }
+
+    auto c = std::make_unique<Chromatogram>();
+    c->fileName = p.chrom.fileName;
+    c->dataFolder = p.chrom.dataFolder;
+    c->comment = p.chrom.comment;
+    c->totalSeconds = p.chrom.totalSeconds;
+    c->adcFrequency = f;
+    c->decimation = static_cast<std::uint8_t>(w);
+    c->sampleCount = static_cast<std::uint16_t>(sampleCount);
+    c->detectorCode = static_cast<std::uint8_t>(words[1] & 0xFF);
+    c->carrierGasCode = static_cast<std::uint8_t>(words[2] & 0xFF);
+    c->columnCode = static_cast<std::uint8_t>(words[3] & 0xFF);
+    c->temperatureProgramText = fmtI(words[4], 4).left(4);
+    c->temperatureProgramCode = static_cast<std::uint8_t>(words[4] & 0xFF);
+    const int numberWords[7] = {0, 5, 15, 16, 6, 7, 8};
+    for (int k = 1; k <= 6; ++k) c->passportNumbers[k] = fmtI(words[numberWords[k]], 4).left(4);
+    c->passportFactor = toReal6(std::exp(words[9] / 1000.0L));
+    c->smCode = static_cast<std::uint8_t>(words[12] & 0xFF);
+    c->rangeExponent = static_cast<std::uint8_t>(words[17] & 0xFF);
+    reduceSignal(words, static_cast<int>(w), c->samples);
+
+    const std::int16_t offset = c->samples[8];
+    for (int i = 1; i <= sampleCount; ++i)
+        c->samples[i] = clamp16(static_cast<std::int64_t>(c->samples[i]) - offset);
+
+    p.chrom = *c;
+    p.peaks.peakCount = marks->peakCount;
+    for (int k = 1; k <= marks->peakCount; ++k) {
+        p.peaks.peakStart[k] = marks->peakStart[k];
+        p.peaks.peakEnd[k] = marks->peakEnd[k];
+        p.peaks.peakKind[k] = marks->peakKind[k];
+    }
+    p.method.filterTimeMs = static_cast<std::int16_t>(tf);
+    if (p.state.overlayCount == 0) {
+        p.view.viewStartSec = 0;
+        p.view.viewEndSec = static_cast<std::uint16_t>(
+            std::clamp<std::int64_t>(nearestInt(static_cast<long double>(R) / f), 0, 65535));
+    }
+    showParameters(p);
+    p.ui.refresh(Window::Passport);
+}
+
+QString readComment(const QString& path)
+{
+    const std::vector<std::int16_t> words = hrmWords(readWholeFile(path));
+    const auto W = static_cast<std::int64_t>(words.size());
+    if (W < kHrmHeaderWords) return QString();
+    const std::int64_t L = words[14];
+    const std::int64_t M = words[18];
+    const std::int64_t at = W - L - 3 * M - 1;
+    QString text;
+    if (L <= 0 || at < 0) return text;
+    for (std::int64_t k = 0; k < L && at + k < W && text.size() < kMaxCommentLength; ++k)
+        text.append(QChar(cp1251ToUnicode(static_cast<unsigned char>(words[static_cast<std::size_t>(at + k)] & 0xFF))));
+    return text;
+}
+
+int highestFileNumber(const Program& p, const QString& folder)
+{
+    int highest = 0;
+    for (const QString& path : listCi(folderPath(p, folder), QStringLiteral("*.HRM"))) {
+        const QString name = QFileInfo(path).fileName();
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        // From the second character up to the one before the letter ahead of the dot.
+        const QString digits = dot > 2 ? name.mid(1, dot - 2) : QString();
+        std::int64_t n = 0;
+        for (QChar ch : digits) {
+            if (!ch.isDigit() || ch.unicode() > '9') break;
+            n = std::min<std::int64_t>(n * 10 + (ch.unicode() - '0'), 1'000'000'000);
+        }
+        highest = std::max(highest, static_cast<int>(n));
+    }
+    return highest;
+}
+
+void saveMarking(Program& p)
+{
+    const QString path = currentHrmPath(p);
+    const QDateTime mtime = modificationTime(path);
+    const QByteArray bytes = readWholeFile(path);
+    const std::vector<std::int16_t> words = hrmWords(bytes);
+    const Layout l = writerLayout(words, path);
+
+    // Header words 18 and 19 changed, the file cut behind its comment, the marks and Тф appended.
+    QByteArray out = leadingWords(bytes, l.marksAt());
+    putWord(out, 18, static_cast<std::int16_t>(p.peaks.peakCount));
+    std::int64_t scale = truncInt(p.view.verticalScale);
+    if (scale == 0) scale = 1;
+    putWord(out, 19, clamp16(scale));
+    for (int k = 1; k <= p.peaks.peakCount; ++k) {
+        appendWord(out, static_cast<std::int16_t>(p.peaks.peakStart[k]));
+        appendWord(out, static_cast<std::int16_t>(p.peaks.peakEnd[k]));
+        appendWord(out, static_cast<std::int16_t>(static_cast<unsigned char>(p.peaks.peakKind[k])));
+    }
+    appendWord(out, p.method.filterTimeMs);
+
+    const QString dir = QFileInfo(path).absolutePath();
+    replaceFileVia(dir + QStringLiteral("/z.hrm"), path, out);
+    setModificationTime(path, mtime);
+}
+
+void invertFileData(Program& p)
+{
+    const QString path = currentHrmPath(p);
+    const QByteArray bytes = readWholeFile(path);
+    const std::vector<std::int16_t> words = hrmWords(bytes);
+    const Layout l = writerLayout(words, path);
+
+    QByteArray out = leadingWords(bytes, l.commentAt());
+    putWord(out, 18, 0);
+    for (qsizetype k = kHrmHeaderWords; k < l.commentAt(); ++k)
+        putWord(out, k, static_cast<std::int16_t>(-static_cast<std::uint16_t>(words[static_cast<std::size_t>(k)])));
+    // The comment goes back one character per word, its code in the low byte.
+    for (qsizetype k = 0; k < l.L; ++k)
+        appendWord(out, static_cast<std::int16_t>(words[static_cast<std::size_t>(l.commentAt() + k)] & 0xFF));
+    appendWord(out, words[static_cast<std::size_t>(l.W - 1)]);
+
+    const QString dir = QFileInfo(path).absolutePath();
+    replaceFileVia(dir + QStringLiteral("/z.hrm"), path, out);
+}
+
+QString saveWithPassport(Program& p, const PassportValues& v)
+{
+    const QString folder = folderPath(p, p.chrom.dataFolder);
+    const QString name = QStringLiteral("H") + QString::number(highestFileNumber(p, p.chrom.dataFolder) + 1) +
+                         QStringLiteral("a.hrm");
+    const QString target = findCi(folder, name);
+    if (QFileInfo::exists(target)) {
+        p.ui.inform(tr8("Файл ") + name + tr8(" уже есть"));
+        return QString();
+    }
+    if (!(v.factor > 0)) {
+        p.ui.inform(tr8("Файл ") + name + tr8(" не записан: множитель паспорта должен быть больше нуля"));
+        return QString();
+    }
+    const QString source = currentHrmPath(p);
+    const QByteArray bytes = readWholeFile(source);
+    const std::vector<std::int16_t> words = hrmWords(bytes);
+    const Layout l = writerLayout(words, source);
+
+    QByteArray out = leadingWords(bytes, l.commentAt());
+    putWord(out, 0, v.frequencyWord);
+    putWord(out, 1, v.detectorCode);
+    putWord(out, 2, v.carrierGasCode);
+    putWord(out, 3, v.columnCode);
+    putWord(out, 4, v.temperatureProgramCode);
+    putWord(out, 5, v.numbers[1]);
+    putWord(out, 6, v.numbers[4]);
+    putWord(out, 7, v.numbers[5]);
+    putWord(out, 8, v.numbers[6]);
+    putWord(out, 9, clamp16(nearestInt(1000.0L * std::log(v.factor))));
+    putWord(out, 12, v.smCode);
+    putWord(out, 13, 4);
+    const QString comment = v.comment.left(kMaxCommentLength);
+    putWord(out, 14, static_cast<std::int16_t>(comment.size()));
+    putWord(out, 15, v.numbers[2]);
+    putWord(out, 16, v.numbers[3]);
+    putWord(out, 17, v.rangeExponent);
+    putWord(out, 18, static_cast<std::int16_t>(l.M));
+    putWord(out, 19, clamp16(truncInt(p.view.verticalScale)));
+    for (QChar ch : comment) appendWord(out, unicodeToCp1251(ch.unicode()));
+    out.append(bytes.mid(2 * l.marksAt(), 2 * 3 * l.M));
+    appendWord(out, p.method.filterTimeMs);
+
+    replaceFile(target, out);
+    return target;
+}
+
+}  // namespace ze6r

@@ -1,0 +1,79 @@
+#pragma once
+// Chromatogram files (*.hrm): the loader that turns the raw acquisition words into the signal,
+// the comment reader, the file numbering of a folder and the writers that update a file.
+//
+// The file is a sequence of little-endian 16-bit words: a 20-word header, the raw words, L comment
+// words (word 14), 3 words for each of M stored marks (word 18) and a last word, the Тф in force
+// when the file was last written.
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace ze6r {
+struct Program;
+
+constexpr int kHrmHeaderWords = 20;
+constexpr int kHrmBlockWords = 2048;  // the loader and the writers work in 4096-byte blocks
+constexpr int kMaxDecimation = 255;
+
+// The file's words (a trailing odd byte is ignored).
+std::vector<std::int16_t> hrmWords(const QByteArray& bytes);
+
+// Reduces the whole file, block by block, into signal samples 1.. (at most 32768 of them) of
+// `decimation` = w raw words each. samples[0] is untouched; samples that no group reaches stay 0.
+// Returns the highest sample number formed.
+int reduceSignal(const std::vector<std::int16_t>& words, int w,
+                 std::array<std::int16_t, 32769>& samples);
+// The value of one group of w words: the last word for w = 1, 2, else the trimmed mean.
+std::int16_t groupValue(const std::int16_t* group, int w);
+
+// The path of the current chromatogram: programDir/DATA/dataFolder/<file name of fileName>,
+// matched without regard to case; fileName itself when that does not exist but fileName does.
+QString currentHrmPath(const Program& p);
+
+// Loads the current file into the chromatogram and its stored marks into the peak list, then
+// shows the parameters and the passport again. The method is not re-read: its name is held
+// without extension, so the file test that would re-read it finds nothing.
+// An empty file, a frequency word of 0 or below, or a file whose contents cannot be a signal
+// is reported through Ui::inform, sets processingBlocked to 1 and changes nothing else.
+// Throws IoError when the file cannot be read.
+void loadChromatogram(Program& p);
+
+// The comment stored in the file (at most 80 characters). Throws IoError when it cannot be read.
+QString readComment(const QString& path);
+
+// The largest number among the names H<number><letter>.hrm of programDir/DATA/folder; 0 when none.
+int highestFileNumber(const Program& p, const QString& folder);
+
+// Writes the peak list's marks, the vertical magnification and the method's Тф into the current
+// file, keeping its comment and its modification time.
+void saveMarking(Program& p);
+
+// Negates the raw words of the current file and drops its stored marks; comment and last word
+// stay. The file is complete again only after the chromatogram is processed anew: the menu's
+// inversion runs this and then processChromatogram.
+void invertFileData(Program& p);
+
+// The passport window's values in the form the header holds them.
+struct PassportValues {
+    std::int16_t frequencyWord = 12;  // integer part of row 15
+    std::uint8_t detectorCode = 0;
+    std::uint8_t carrierGasCode = 0;
+    std::uint8_t columnCode = 0;
+    std::uint8_t temperatureProgramCode = 0;
+    std::uint8_t smCode = 0;
+    std::array<std::int16_t, 7> numbers{};  // rows 5..10 as passportNumbers[1..6]
+    long double factor = 1.0L;              // row 13, positive
+    std::int16_t rangeExponent = 0;         // row 1
+    QString comment;                        // row 14, at most 80 characters
+};
+
+// Writes a copy of the current file as H<highest + 1>a.hrm in its folder, with the header and
+// comment from the passport. The current chromatogram stays the source; the copy is not opened.
+// Returns the new file's path, "" when nothing was written (the reason was shown).
+QString saveWithPassport(Program& p, const PassportValues& v);
+
+}  // namespace ze6r

@@ -1,0 +1,583 @@
+#include "chromatogram/hrm_file.h"
+
+#include "app/program.h"
+#include "chromatogram/hrm_generator.h"
+#include "common/file_replace.h"
+#include "common/io_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+
+using namespace ze6r;
+
+namespace {
+
+// A workspace with one data folder, a program pointed at it and a record of what was said.
+class HrmFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("DATA/demo")));
+        p_ = std::make_unique<Program>();
+        p_->programDir = dir_.path();
+        p_->chrom.dataFolder = QStringLiteral("demo");
+        p_->ui.inform = [this](const QString& t) { said_ << t; };
+        open(QStringLiteral("H1a.hrm"));
+    }
+    Program& p() { return *p_; }
+    QString folder() const { return dir_.path() + QStringLiteral("/DATA/demo"); }
+    QString path(const QString& name) const { return folder() + QLatin1Char('/') + name; }
+    void open(const QString& name) { p_->chrom.fileName = path(name); }
+    void write(const HrmSpec& s, const QString& name = QStringLiteral("H1a.hrm")) { writeHrm(path(name), s); }
+    void writeBytes(const QByteArray& b, const QString& name = QStringLiteral("H1a.hrm"))
+    {
+        replaceFile(path(name), b);
+    }
+    std::vector<std::int16_t> fileWords(const QString& name = QStringLiteral("H1a.hrm"))
+    {
+        return hrmWords(readWholeFile(path(name)));
+    }
+    // A loaded chromatogram to be kept when a later load is refused.
+    void loadSomethingFirst()
+    {
+        HrmSpec s;
+        s.raw = ramp(300);
+        s.comment = QStringLiteral("первая");
+        write(s, QStringLiteral("H9a.hrm"));
+        open(QStringLiteral("H9a.hrm"));
+        p().chrom.comment = QStringLiteral("первая");
+        loadChromatogram(p());
+        ASSERT_TRUE(said_.isEmpty());
+        open(QStringLiteral("H1a.hrm"));
+        p().chrom.fileName = path(QStringLiteral("H1a.hrm"));
+    }
+    static std::vector<std::int16_t> ramp(int n, int from = 0)
+    {
+        std::vector<std::int16_t> v(n);
+        std::iota(v.begin(), v.end(), std::int16_t(from));
+        return v;
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<Program> p_;
+    QStringList said_;
+};
+
+}  // namespace
+
+TEST(HrmReduction, GroupValues)
+{
+    struct Case {
+        std::vector<std::int16_t> group;
+        std::int16_t want;
+    } cases[] = {
+        {{17}, 17},
+        {{3, -8}, -8},            // w = 2: the last word
+        {{5, 9, 7}, 7},
+        {{4, 4, 4}, 4},
+        {{1, 5, 5, 1}, 3},        // first smallest and first largest out: 5 and 1 remain
+        {{-1, -2, 0, -4}, -1},    // -3 / 2 is cut toward zero
+        {{32767, 32767, 32767, 32767, -32768}, 32767},
+        {{10, 10, 10, 10, 13}, 10},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(groupValue(c.group.data(), int(c.group.size())), c.want) << c.group.size();
+}
+
+TEST(HrmReduction, GroupsFollowBlocksAndSkipTheHeader)
+{
+    // Word k of the file holds k, so a sample tells which words formed it.
+    const auto words = [] {
+        std::vector<std::int16_t> v(3 * 2048 + 100);
+        std::iota(v.begin(), v.end(), std::int16_t(0));
+        return v;
+    }();
+    std::array<std::int16_t, 32769> s{};
+
+    reduceSignal(words, 1, s);
+    EXPECT_EQ(s[1], 20);
+    EXPECT_EQ(s[2028], 2047);
+    EXPECT_EQ(s[2029], 2048);
+
+    s = {};
+    reduceSignal(words, 2, s);
+    EXPECT_EQ(s[1], 21);  // words 20, 21: the last one
+    EXPECT_EQ(s[1014], 2047);
+    EXPECT_EQ(s[1015], 2049);
+
+    s = {};
+    reduceSignal(words, 3, s);
+    EXPECT_EQ(s[1], 19);     // words 18..20 begin inside the header
+    EXPECT_EQ(s[676], 2044); // the last group of block 0 is words 2043..2045; 2046, 2047 belong to none
+    EXPECT_EQ(s[677], 2049); // block 1 starts its groups afresh: 2048..2050
+    EXPECT_EQ(s[677 + 682], 4097);
+
+    s = {};
+    reduceSignal(words, 255, s);
+    EXPECT_EQ(s[1], 127);       // 20 div 255 = 0: the header's words are a sample of their own
+    EXPECT_EQ(s[8], 7 * 255 + 127);
+    EXPECT_EQ(s[9], 2048 + 127); // 8 words at each block end belong to no group
+}
+
+TEST(HrmReduction, ShortLastBlockKeepsThePreviousBlocksWords)
+{
+    std::vector<std::int16_t> words(2048 + 10, 1);
+    for (int k = 2048; k < 2058; ++k) words[k] = 500;
+    words[2047] = 9;  // stays in the buffer where the short block has no word of its own
+    std::array<std::int16_t, 32769> s{};
+    const int highest = reduceSignal(words, 1, s);
+    EXPECT_EQ(highest, 2 * 2048 - 20);
+    EXPECT_EQ(s[2028 + 10], 500);   // word 2057
+    EXPECT_EQ(s[2028 + 11], 1);     // "word 2058" is word 10 of the first block
+    EXPECT_EQ(s[4076], 9);          // "word 4095" is word 2047 of the first block
+}
+
+TEST(HrmReduction, StopsAt32768Samples)
+{
+    std::vector<std::int16_t> words(40000, 3);
+    std::array<std::int16_t, 32769> s{};
+    EXPECT_EQ(reduceSignal(words, 1, s), 32768);
+    EXPECT_EQ(s[32768], 3);
+}
+
+TEST_F(HrmFiles, SizeLimitOfAnEmptyFile)
+{
+    for (int bytes : {200, 199, 198}) {
+        HrmSpec s;
+        s.raw = ramp(79);  // 20 + 79 + 1 words = 200 bytes
+        QByteArray b = buildHrm(s);
+        ASSERT_EQ(b.size(), 200);
+        b.resize(bytes);
+        writeBytes(b);
+        said_.clear();
+        p().state.processingBlocked = 2;
+        loadChromatogram(p());
+        if (bytes == 200) {
+            EXPECT_TRUE(said_.isEmpty());
+            EXPECT_EQ(p().state.processingBlocked, 0);
+            EXPECT_EQ(p().chrom.sampleCount, 79 / 2);
+        } else {
+            EXPECT_EQ(said_, QStringList{QStringLiteral("Файл пустой")}) << bytes;
+            EXPECT_EQ(p().state.processingBlocked, 1);
+        }
+    }
+}
+
+TEST_F(HrmFiles, FrequencyWordAndFilterTimeGiveTheDecimation)
+{
+    struct Case {
+        std::int16_t word;
+        std::int16_t tf;
+        long double frequency;
+        int w;
+    } cases[] = {
+        {12, 200, 12.5L, 2},   // nearest(2.5)
+        {12, 120, 12.5L, 2},   // nearest(1.5)
+        {12, 280, 12.5L, 4},   // nearest(3.5)
+        {12, 20, 12.5L, 1},    // nearest(0.25) is raised to 1
+        {6, 480, 6.25L, 3},
+        {3, 960, 3.125L, 3},
+        {25, 200, 25.0L, 5},
+    };
+    for (const Case& c : cases) {
+        HrmSpec s;
+        s.frequencyWord = c.word;
+        s.raw = ramp(600);
+        write(s);
+        p().method.filterTimeMs = c.tf;
+        loadChromatogram(p());
+        EXPECT_EQ(p().chrom.adcFrequency, c.frequency) << c.word << " " << c.tf;
+        EXPECT_EQ(p().chrom.decimation, c.w) << c.word << " " << c.tf;
+        EXPECT_EQ(p().chrom.sampleCount, 600 / c.w);
+    }
+}
+
+TEST_F(HrmFiles, HeaderFieldsViewWindowAndParameters)
+{
+    HrmSpec s;
+    s.frequencyWord = 12;
+    s.header = {0, 0x0103, 2, 3, 17, 5, 8, 9, 10, 693, 11, 12, 0x0104, 13, 0, 25152, -77, 2, 0, 6};
+    s.raw = ramp(1000);
+    write(s);
+    p().method.filterTimeMs = 40;  // w = 1 and below one raw period: raised to 80 by the parameters
+    bool passportShown = false, parametersShown = false;
+    p().ui.refresh = [&](Window w) {
+        passportShown |= w == Window::Passport;
+        parametersShown |= w == Window::Parameters;
+    };
+    loadChromatogram(p());
+    const Chromatogram& c = p().chrom;
+    EXPECT_EQ(c.detectorCode, 3);
+    EXPECT_EQ(c.carrierGasCode, 2);
+    EXPECT_EQ(c.columnCode, 3);
+    EXPECT_EQ(c.temperatureProgramText, QStringLiteral("  17"));
+    EXPECT_EQ(c.temperatureProgramCode, 17);
+    EXPECT_EQ(c.smCode, 4);
+    EXPECT_EQ(c.rangeExponent, 2);
+    const QString numbers[] = {"   5", "2515", " -77", "   8", "   9", "  10"};
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(c.passportNumbers[k], numbers[k - 1]) << k;
+    EXPECT_NEAR(double(c.passportFactor), 1.99971, 1e-5);  // e^0.693
+    EXPECT_EQ(p().view.viewStartSec, 0);
+    EXPECT_EQ(p().view.viewEndSec, 80);  // nearest(1000 / 12.5)
+    EXPECT_EQ(p().method.filterTimeMs, 80);
+    EXPECT_TRUE(passportShown);
+    EXPECT_TRUE(parametersShown);
+
+    // An overlaid load leaves the time window alone.
+    p().state.overlayCount = 1;
+    p().view.viewEndSec = 33;
+    loadChromatogram(p());
+    EXPECT_EQ(p().view.viewEndSec, 33);
+}
+
+TEST_F(HrmFiles, OffsetCorrectionTakesSample8AndHoldsTheRange)
+{
+    HrmSpec s;
+    s.raw = ramp(200, 1000);
+    s.raw[7] = -30000;   // signal sample 8 at w = 1
+    s.raw[20] = 10000;
+    write(s);
+    p().method.filterTimeMs = 80;
+    loadChromatogram(p());
+    EXPECT_EQ(p().chrom.samples[8], 0);
+    EXPECT_EQ(p().chrom.samples[1], 31000);
+    EXPECT_EQ(p().chrom.samples[21], 32767);
+    EXPECT_EQ(p().chrom.samples[200], 31199);
+}
+
+TEST_F(HrmFiles, StoredMarksAndTheirFilterTime)
+{
+    HrmSpec s;
+    s.raw = ramp(900);
+    s.marks = {{10, 20, 'B'}, {21, 40, 'E'}, {50, 60, 'M'}};
+    s.lastWord = 240;
+    write(s);
+    struct Case {
+        std::int16_t mode;
+        std::int16_t tfAfter;
+        int w;
+    } cases[] = {{0, 200, 2}, {1, 200, 2}, {2, 240, 3}};
+    for (const Case& c : cases) {
+        p().method.filterTimeMs = 200;
+        p().method.markingMode = c.mode;
+        loadChromatogram(p());
+        EXPECT_EQ(p().method.filterTimeMs, c.tfAfter) << c.mode;
+        EXPECT_EQ(p().chrom.decimation, c.w) << c.mode;
+        ASSERT_EQ(p().peaks.peakCount, 3);
+        EXPECT_EQ(p().peaks.peakStart[2], 21);
+        EXPECT_EQ(p().peaks.peakEnd[2], 40);
+        EXPECT_EQ(p().peaks.peakKind[1], 'B');
+        EXPECT_EQ(p().peaks.peakKind[3], 'M');
+    }
+
+    // Without stored marks the last word is not a filter time.
+    s.marks.clear();
+    write(s);
+    p().method.filterTimeMs = 200;
+    loadChromatogram(p());
+    EXPECT_EQ(p().peaks.peakCount, 0);
+    EXPECT_EQ(p().method.filterTimeMs, 200);
+}
+
+TEST_F(HrmFiles, LongRecordRaisesTheFilterTimeOnce)
+{
+    HrmSpec s;
+    s.raw.assign(40000, 5);
+    s.marks = {{1, 2, 'M'}};
+    s.lastWord = 80;  // marking mode 2 takes this, and it is the Тф that makes the signal too long
+    write(s);
+    for (std::int16_t mode : {0, 2}) {
+        said_.clear();
+        p().method.filterTimeMs = 80;
+        p().method.markingMode = mode;
+        loadChromatogram(p());
+        EXPECT_EQ(said_, QStringList{QStringLiteral("Файл велик. Тф устанавливается  160 мс")}) << mode;
+        EXPECT_EQ(p().method.filterTimeMs, 160);
+        EXPECT_EQ(p().chrom.decimation, 2);
+        EXPECT_EQ(p().chrom.sampleCount, 20000);
+    }
+}
+
+TEST_F(HrmFiles, LargestLegalRecord)
+{
+    HrmSpec s;
+    s.raw.assign(32 * 32768 - 100, 7);
+    write(s);
+    p().method.filterTimeMs = 2560;  // w = 32
+    loadChromatogram(p());
+    EXPECT_TRUE(said_.isEmpty());
+    EXPECT_EQ(p().chrom.decimation, 32);
+    EXPECT_EQ(p().chrom.sampleCount, (32 * 32768 - 100) / 32);
+}
+
+TEST_F(HrmFiles, UnusableFilesLeaveTheLoadedChromatogram)
+{
+    loadSomethingFirst();
+    const std::uint16_t before = p().chrom.sampleCount;
+    const std::int16_t value = p().chrom.samples[100];
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::int16_t mode;
+        const char* said;
+    };
+    HrmSpec zero;
+    zero.frequencyWord = 0;
+    zero.raw = ramp(500);
+    HrmSpec negative = zero;
+    negative.frequencyWord = -12;
+    HrmSpec longComment;
+    longComment.raw = ramp(500);
+    QByteArray promisesComment = buildHrm(longComment);
+    qToLittleEndian<std::int16_t>(600, promisesComment.data() + 28);
+    QByteArray promisesMarks = buildHrm(longComment);
+    qToLittleEndian<std::int16_t>(200, promisesMarks.data() + 36);
+    QByteArray negativeComment = buildHrm(longComment);
+    qToLittleEndian<std::int16_t>(-3, negativeComment.data() + 28);
+    HrmSpec outside;
+    outside.raw = ramp(500);
+    outside.marks = {{10, 20, 'M'}, {30, 251, 'M'}};  // 250 samples at w = 2
+    HrmSpec reversed = outside;
+    reversed.marks = {{20, 10, 'M'}};
+    HrmSpec hugeTf = outside;
+    hugeTf.marks = {{1, 2, 'M'}};
+    hugeTf.lastWord = 30000;  // w = 375 in marking mode 2
+
+    const Case cases[] = {
+        {"frequency 0", buildHrm(zero), 0, "Файл пустой"},
+        {"frequency below 0", buildHrm(negative), 0, "Файл пустой"},
+        {"comment beyond the end", promisesComment, 0, "больше комментария и отметок"},
+        {"marks beyond the end", promisesMarks, 0, "больше комментария и отметок"},
+        {"negative comment length", negativeComment, 0, "больше комментария и отметок"},
+        {"mark beyond the signal", buildHrm(outside), 2, "выходит за пределы сигнала 1..250"},
+        {"mark ending before it starts", buildHrm(reversed), 1, "выходит за пределы сигнала"},
+        {"decimation above 255", buildHrm(hugeTf), 2, "допустимо не больше 255"},
+    };
+    for (const Case& c : cases) {
+        writeBytes(c.bytes);
+        said_.clear();
+        p().method.filterTimeMs = 200;
+        p().method.markingMode = c.mode;
+        loadChromatogram(p());
+        ASSERT_EQ(said_.size(), 1) << c.what;
+        EXPECT_TRUE(said_[0].contains(QString::fromUtf8(c.said))) << c.what << ": " << said_[0].toStdString();
+        if (QString::fromUtf8(c.said) != QStringLiteral("Файл пустой")) {
+            EXPECT_TRUE(said_[0].contains(QStringLiteral("H1a.hrm"))) << c.what;
+        }
+        EXPECT_EQ(p().state.processingBlocked, 1) << c.what;
+        EXPECT_EQ(p().chrom.sampleCount, before) << c.what;
+        EXPECT_EQ(p().chrom.samples[100], value) << c.what;
+        EXPECT_EQ(p().method.filterTimeMs, 200) << c.what;
+        EXPECT_EQ(readWholeFile(path("H1a.hrm")), c.bytes) << c.what;
+    }
+}
+
+TEST_F(HrmFiles, MarksOutsideTheSignalAreDroppedWhenPeaksAreDetectedAnew)
+{
+    HrmSpec s;
+    s.raw = ramp(500);
+    s.marks = {{10, 20, 'M'}, {30, 400, 'M'}};
+    write(s);
+    p().method.markingMode = 0;
+    loadChromatogram(p());
+    EXPECT_TRUE(said_.isEmpty());
+    EXPECT_EQ(p().state.processingBlocked, 0);
+    EXPECT_EQ(p().chrom.sampleCount, 250);
+    EXPECT_EQ(p().peaks.peakCount, 0);
+}
+
+TEST_F(HrmFiles, MissingFileIsAnIoErrorAndChangesNothing)
+{
+    loadSomethingFirst();
+    const std::uint16_t before = p().chrom.sampleCount;
+    open(QStringLiteral("H5a.hrm"));
+    try {
+        loadChromatogram(p());
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("H5a.hrm")));
+    }
+    EXPECT_EQ(p().chrom.sampleCount, before);
+}
+
+TEST_F(HrmFiles, FileIsFoundWithoutRegardToCase)
+{
+    HrmSpec s;
+    s.raw = ramp(300);
+    write(s, QStringLiteral("H3B.HRM"));
+    ASSERT_TRUE(QDir(dir_.path()).rename(QStringLiteral("DATA"), QStringLiteral("data")));
+    p().chrom.fileName = dir_.path() + QStringLiteral("/DATA/demo/h3b.hrm");
+    loadChromatogram(p());
+    EXPECT_EQ(p().chrom.sampleCount, 150);
+    EXPECT_EQ(p().chrom.fileName, dir_.path() + QStringLiteral("/DATA/demo/h3b.hrm"));
+}
+
+TEST_F(HrmFiles, CommentIsReadFromItsPlace)
+{
+    HrmSpec s;
+    s.raw = ramp(300);
+    s.comment = QStringLiteral("Бензин АИ-95, проба №3");
+    s.marks = {{1, 5, 'M'}};
+    write(s);
+    EXPECT_EQ(readComment(path("H1a.hrm")), s.comment);
+
+    s.comment = QString(100, QChar(u'ж'));
+    write(s);
+    EXPECT_EQ(readComment(path("H1a.hrm")), QString(80, QChar(u'ж')));
+
+    // A header that promises more than the file holds reads what is there and no further.
+    QByteArray b = buildHrm(s);
+    qToLittleEndian<std::int16_t>(30000, b.data() + 28);
+    writeBytes(b);
+    EXPECT_EQ(readComment(path("H1a.hrm")), QString());
+    writeBytes(QByteArray(10, 'x'));
+    EXPECT_EQ(readComment(path("H1a.hrm")), QString());
+}
+
+TEST_F(HrmFiles, HighestFileNumber)
+{
+    EXPECT_EQ(highestFileNumber(p(), QStringLiteral("demo")), 0);
+    EXPECT_EQ(highestFileNumber(p(), QStringLiteral("nofolder")), 0);
+    for (const char* name : {"H17a.hrm", "H9a.HRM", "h100b.Hrm", "H12.hrm", "Hxa.hrm", "H250a.txt"})
+        writeBytes("x", QString::fromLatin1(name));
+    EXPECT_EQ(highestFileNumber(p(), QStringLiteral("demo")), 100);
+    QFile::remove(path("h100b.Hrm"));
+    EXPECT_EQ(highestFileNumber(p(), QStringLiteral("demo")), 17);
+}
+
+TEST_F(HrmFiles, SavingTheMarkingKeepsCommentAndTime)
+{
+    HrmSpec s;
+    s.header[19] = 1;
+    s.raw = ramp(5000, -2000);
+    s.comment = QStringLiteral("проба");
+    s.marks = {{1, 2, 'M'}, {3, 4, 'M'}, {5, 6, 'M'}, {7, 8, 'M'}};
+    write(s);
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(1600000000);
+    setModificationTime(path("H1a.hrm"), when);
+
+    p().peaks.peakCount = 2;
+    p().peaks.peakStart[1] = 100, p().peaks.peakEnd[1] = 120, p().peaks.peakKind[1] = 'B';
+    p().peaks.peakStart[2] = 121, p().peaks.peakEnd[2] = 150, p().peaks.peakKind[2] = 'E';
+    p().method.filterTimeMs = 320;
+    p().view.verticalScale = 3.7L;
+    saveMarking(p());
+
+    HrmSpec want = s;
+    want.header[19] = 3;
+    want.marks = {{100, 120, 'B'}, {121, 150, 'E'}};
+    want.lastWord = 320;
+    EXPECT_EQ(readWholeFile(path("H1a.hrm")), buildHrm(want));
+    EXPECT_EQ(modificationTime(path("H1a.hrm")), when);
+    EXPECT_EQ(readComment(path("H1a.hrm")), s.comment);
+    EXPECT_FALSE(QFile::exists(path("z.hrm")));
+
+    // A magnification below 1 is stored as 1; a peak list that is empty drops every mark.
+    p().view.verticalScale = 0.5L;
+    p().peaks.peakCount = 0;
+    saveMarking(p());
+    want.header[19] = 1;
+    want.marks.clear();
+    EXPECT_EQ(readWholeFile(path("H1a.hrm")), buildHrm(want));
+}
+
+TEST_F(HrmFiles, WritersRefuseAFileThatPromisesMoreThanItHolds)
+{
+    HrmSpec s;
+    s.raw = ramp(300);
+    QByteArray b = buildHrm(s);
+    qToLittleEndian<std::int16_t>(400, b.data() + 28);
+    writeBytes(b);
+    EXPECT_THROW(saveMarking(p()), IoError);
+    EXPECT_THROW(invertFileData(p()), IoError);
+    EXPECT_EQ(readWholeFile(path("H1a.hrm")), b);
+}
+
+TEST_F(HrmFiles, InvertingTwiceRestoresSignalAndCommentButNotMarks)
+{
+    HrmSpec s;
+    s.raw = ramp(6000, -3000);
+    s.raw[0] = -32768;
+    s.raw[5000] = 32767;
+    s.comment = QStringLiteral("инверсия");
+    s.marks = {{1, 9, 'M'}};
+    s.lastWord = 280;
+    write(s);
+
+    invertFileData(p());
+    HrmSpec once = s;
+    for (auto& v : once.raw) v = std::int16_t(-v);
+    once.raw[0] = -32768;  // two's complement: -(-32768) is -32768
+    once.marks.clear();
+    EXPECT_EQ(readWholeFile(path("H1a.hrm")), buildHrm(once));
+
+    invertFileData(p());
+    HrmSpec twice = s;
+    twice.marks.clear();
+    EXPECT_EQ(readWholeFile(path("H1a.hrm")), buildHrm(twice));
+    EXPECT_EQ(readComment(path("H1a.hrm")), s.comment);
+    EXPECT_FALSE(QFile::exists(path("z.hrm")));
+}
+
+TEST_F(HrmFiles, SavingWithThePassportWritesTheNextNumber)
+{
+    HrmSpec s;
+    s.header = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1111, 2222, 12, 13, 0, 15, 16, 0, 0, 5};
+    s.raw = ramp(3000);
+    s.comment = QStringLiteral("старый");
+    s.marks = {{10, 20, 'M'}, {30, 40, 'M'}};
+    s.lastWord = 200;
+    write(s, QStringLiteral("H7a.hrm"));
+    write(s, QStringLiteral("H3a.hrm"));
+    open(QStringLiteral("H3a.hrm"));
+    const QByteArray source = readWholeFile(path("H3a.hrm"));
+    p().method.filterTimeMs = 360;
+    p().view.verticalScale = 2.9L;
+
+    PassportValues v;
+    v.frequencyWord = 6;
+    v.detectorCode = 21;
+    v.carrierGasCode = 22;
+    v.columnCode = 23;
+    v.temperatureProgramCode = 24;
+    v.smCode = 25;
+    v.numbers = {0, 51, 61, 71, 81, 91, 101};
+    v.factor = 2.0L;
+    v.rangeExponent = 1;
+    v.comment = QStringLiteral("новый комментарий");
+    const QString made = saveWithPassport(p(), v);
+    EXPECT_EQ(made, path("H8a.hrm"));
+    EXPECT_TRUE(said_.isEmpty());
+
+    HrmSpec want = s;
+    want.frequencyWord = 6;
+    want.header = {0, 21, 22, 23, 24, 51, 81, 91, 101, 693, 1111, 2222, 25, 4, 0, 61, 71, 1, 0, 2};
+    want.comment = v.comment;
+    want.lastWord = 360;
+    EXPECT_EQ(readWholeFile(path("H8a.hrm")), buildHrm(want));
+    EXPECT_EQ(readWholeFile(path("H3a.hrm")), source);
+    EXPECT_EQ(p().chrom.fileName, path("H3a.hrm"));
+}
+
+TEST_F(HrmFiles, SavingWithThePassportOntoAnExistingName)
+{
+    HrmSpec s;
+    s.raw = ramp(300);
+    write(s);
+    // Only files count for the numbering, so a folder entry named H1a.hrm is in the way.
+    QFile::remove(path("H1a.hrm"));
+    write(s, QStringLiteral("Hq.hrm"));
+    open(QStringLiteral("Hq.hrm"));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("H1a.hrm")));
+    EXPECT_EQ(saveWithPassport(p(), PassportValues{}), QString());
+    EXPECT_EQ(said_, QStringList{QStringLiteral("Файл H1a.hrm уже есть")});
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("Hq.hrm")});
+}
