@@ -6,6 +6,10 @@
 #include "common/paths.h"
 #include "common/text_file.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace ze6r {
 
 namespace {
@@ -134,6 +138,88 @@ void replaceLibrary(const Program& p, const QStringList& lines)
     const QByteArray old = readWholeFile(dat);
     replaceFile(libraryBackupPath(p), old);
     replaceFileVia(findCi(p.programDir, QStringLiteral("z")), dat, encodeTextLines(lines));
+}
+
+namespace {
+
+QStringList readIfExists(const QString& path)
+{
+    if (!QFileInfo::exists(path)) return {};
+    return readTextLines(path);
+}
+
+}  // namespace
+
+LibraryTable loadLibraryTable(const Program& p)
+{
+    const bool russian = p.settings.russianNames;
+    QStringList sm = readIfExists(joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("sm")}));
+    sm = sm.mid(0, 64);
+    const QStringList stt = readIfExists(activeStandardPath(p));
+    const QString active = stt.isEmpty() ? QString() : stt.first().left(kStandardKeyCompared);
+    const QStringList lines = readTextLines(libraryPath(p));
+
+    LibraryTable table;
+    int i = 0;
+    for (; i < lines.size() && !isSeparatorLine(lines[i]); ++i) {
+        LibraryStandardRow row;
+        const std::int64_t n = readInteger(field(lines[i], 45, 4));
+        if (n >= 1 && n <= sm.size()) row.name = cut(sm[int(n - 1)], 32);
+        if (!active.isEmpty() && lines[i].left(kStandardKeyCompared) == active) row.status = kStandardActive;
+        table.standards << row;
+    }
+    for (++i; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        LibrarySubstanceRow row;
+        row.cells[0] = padRight(field(line, russian ? 33 : 1, 32), 32);
+        row.otherName = field(line, russian ? 1 : 33, 32);
+        row.cells[1] = field(line, 65, 3);
+        row.cells[2] = field(line, 68, 10);
+        row.cells[3] = field(line, 78, 6);
+        row.cells[4] = field(line, 84, 10);
+        row.cells[5] = field(line, 94, 8);
+        row.cells[6] = field(line, 102, 9);
+        row.cells[7] = field(line, 111, 5);
+        row.tail = field(line, kStandardFieldStart, kStandardFieldWidth * kMaxStandardFields);
+        table.substances << row;
+    }
+    return table;
+}
+
+QStringList composeLibrary(const QStringList& old, const LibraryTable& table, bool russian)
+{
+    QStringList out;
+    int i = 0;
+    for (; i < old.size() && !isSeparatorLine(old[i]); ++i) {
+        const bool deleted = i < table.standards.size() && table.standards[i].status == kStandardDeleted;
+        if (!deleted) out << old[i];
+    }
+    out << (i < old.size() ? old[i] : QStringLiteral("-"));
+
+    const int standards = std::min<int>(int(table.standards.size()), kMaxStandardFields);
+    for (const LibrarySubstanceRow& row : table.substances) {
+        const QString shown = padRight(row.cells[0], 32);
+        const QString other = padRight(row.otherName, 32);
+        QString line = russian ? other + shown : shown + other;
+        line += padRight(row.cells[1], 3);
+        line += fmtF(readReal(row.cells[2]), 10, 2);
+        line += fmtF(readReal(row.cells[3]), 6, 3);
+        line += fmtF(readReal(row.cells[4]), 10, 3);
+        line += fmtF(readReal(row.cells[5]), 8, 4);
+        line += fmtF(readReal(row.cells[6]), 9, 2);
+        line += fmtF(readReal(row.cells[7]), 5, 0);
+        for (int k = 0; k < standards; ++k)
+            if (table.standards[k].status != kStandardDeleted)
+                line += row.tail.mid(kStandardFieldWidth * k, kStandardFieldWidth);
+        out << line;
+    }
+    return out;
+}
+
+void saveLibraryTable(const Program& p, const LibraryTable& table)
+{
+    const QStringList old = readTextLines(libraryPath(p));
+    replaceLibrary(p, composeLibrary(old, table, p.settings.russianNames));
 }
 
 }  // namespace ze6r

@@ -12,7 +12,10 @@
 // A reduced line is the line in the chosen language: its name field is 1-32 and every later field
 // sits 32 characters to the left of its file position.
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <array>
 
 namespace ze6r {
 
@@ -92,5 +95,35 @@ QString activeStandardPath(const Program& p);
 // the old piano.dat before that, so a complete piano.dat exists at every moment and a library
 // that never had a piano.bak is saved like any other. Throws IoError naming the file.
 void replaceLibrary(const Program& p, const QStringList& lines);
+
+// The library as the library window edits it. Substance cells: 0 name in the chosen language
+// (32 characters), 1 group field (65-67), 2 index (68-77), 3 response factor (78-83),
+// 4 molecular weight (84-93), 5 density (94-101), 6 boiling point (102-110), 7 octane (111-115).
+struct LibrarySubstanceRow {
+    std::array<QString, 8> cells;
+    QString otherName;  // the name field of the other language, written back unchanged
+    QString tail;       // characters 116-243: the standard fields, written back unchanged
+};
+struct LibraryStandardRow {
+    QString name;    // the sm dictionary name of the standard mixture (characters 45-48)
+    QString status;  // "Акт" for the active standard, "Del" when marked for deletion, else empty
+};
+struct LibraryTable {
+    QList<LibraryStandardRow> standards;
+    QList<LibrarySubstanceRow> substances;
+};
+inline const QString kStandardDeleted = QStringLiteral("Del");
+inline const QString kStandardActive = QStringLiteral("Акт");
+
+// Reads piano.dat, the active standard of stt and the standard-mixture names of SPACE/sm (at most
+// 64 lines, each cut to 32). A missing stt or sm only leaves the status or names empty; a missing
+// piano.dat throws IoError.
+LibraryTable loadLibraryTable(const Program& p);
+// The new library: the standard lines of old not marked "Del", the separator, and one line per
+// row with the numbers in their field formats and the standard fields of the kept standards
+// (at most 16).
+QStringList composeLibrary(const QStringList& old, const LibraryTable& table, bool russian);
+// composeLibrary over the current piano.dat, written through replaceLibrary.
+void saveLibraryTable(const Program& p, const LibraryTable& table);
 
 }  // namespace ze6r
