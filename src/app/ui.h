@@ -17,6 +17,8 @@ struct FileChoice {
     QString directory;
     QString selected;    // the file preselected
     bool multiple = false;
+    // The text shown for a highlighted file while the dialog is open (the chromatogram's comment).
+    std::function<QString(const QString&)> describe;
 };
 
 struct Ui {

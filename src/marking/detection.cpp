@@ -1,0 +1,179 @@
+#include "marking/detection.h"
+
+#include "app/program.h"
+#include "common/numbers.h"
+#include "common/real6.h"
+
+#include <algorithm>
+
+namespace ze6r {
+
+namespace {
+
+constexpr long double kCountsPerMv = 2097152.0L / 10000.0L;  // 2^21 / 10000
+
+// Sample differences and heights are signed 16-bit; a jump beyond that range saturates rather
+// than wrapping, so that a huge rise is never taken for a fall.
+std::int16_t diff16(int a, int b)
+{
+    return clamp16(static_cast<std::int64_t>(a) - b);
+}
+
+// The signal value at index i, with i kept within the signal: marks stored in a file may point
+// past the end of a signal reduced with another decimation.
+std::int16_t sampleAt(const Chromatogram& c, long i)
+{
+    if (c.sampleCount == 0) return 0;
+    return c.samples[static_cast<std::size_t>(std::clamp<long>(i, 1, c.sampleCount))];
+}
+
+long clampIndex(const Chromatogram& c, long i)
+{
+    return std::clamp<long>(i, 1, std::max<long>(1, c.sampleCount));
+}
+
+}  // namespace
+
+DetectionThresholds detectionThresholds(Program& p)
+{
+    DetectionThresholds t;
+    long double g = 1;
+    for (int k = 0; k < p.chrom.rangeExponent && g <= 32767; ++k) g *= 10;
+    t.gain = clamp16(nearest(g));
+    t.thr = toReal6(p.method.minPeakMv * 2097152.0L / (1000000.0L * t.gain));
+    t.half = toReal6(t.thr / 2);
+    if (p.method.filterTimeMs == 0) p.method.filterTimeMs = clamp16(nearest(1000.0L / p.chrom.adcFrequency));
+    t.minWidth = p.method.filterTimeMs == 0 ? 0 : nearestInt(2000.0L / p.method.filterTimeMs);
+    return t;
+}
+
+void detectPeaks(Program& p)
+{
+    const DetectionThresholds t = detectionThresholds(p);
+    const Chromatogram& c = p.chrom;
+    PeakTable& pt = p.peaks;
+    const int n = c.sampleCount;
+    const auto& x = c.samples;
+
+    enum class State { Idle, Rising, Falling };
+    State state = State::Idle;
+    int peak = 1;
+    int accepted = 0;
+    for (int k = 2; k <= n - 2; ++k) {
+        const std::int16_t d = diff16(x[k + 1], x[k]);
+        if (state == State::Idle && d > t.thr) {
+            pt.peakStart[peak] = static_cast<std::uint16_t>(k - 1);
+            // Ten samples back lies before the signal for a peak opening this early: its start
+            // level is then the first sample.
+            const std::int16_t startLevel = x[std::max(1, k - 10)];
+            pt.peakStartLevel[peak] = startLevel;
+            pt.peakApexLevel[peak] = startLevel;
+            pt.peakApex[peak] = static_cast<std::uint16_t>(k - 1);
+            state = State::Rising;
+        }
+        if (state == State::Rising) {
+            if (x[k] > pt.peakApexLevel[peak]) {
+                pt.peakApexLevel[peak] = x[k];
+                pt.peakApex[peak] = static_cast<std::uint16_t>(k);
+            }
+            if (d < 0) state = State::Falling;
+        }
+        if (state == State::Falling && -static_cast<int>(d) < t.half) {
+            pt.peakEnd[peak] = static_cast<std::uint16_t>(k - 1);
+            pt.peakEndLevel[peak] = x[k - 1];
+            state = State::Idle;
+            const std::int16_t h =
+                diff16(pt.peakApexLevel[peak], std::min(pt.peakStartLevel[peak], pt.peakEndLevel[peak]));
+            const long double heightMv = toReal6(static_cast<long double>(h) * t.gain / kCountsPerMv);
+            const bool highEnough = heightMv >= p.method.minPeakMv;
+            const bool wideEnough = pt.peakEnd[peak] - pt.peakStart[peak] >= t.minWidth;
+            if (highEnough && wideEnough) {
+                ++accepted;
+                if (accepted == kMaxPeaks) break;
+                ++peak;
+            }
+        }
+    }
+    pt.peakCount = static_cast<std::uint8_t>(accepted);
+    deriveGroupKinds(p);
+}
+
+void deriveGroupKinds(Program& p)
+{
+    PeakTable& pt = p.peaks;
+    const int n = pt.peakCount;
+    auto& kind = pt.peakKind;
+
+    for (int i = 1; i <= n; ++i) kind[i] = 'M';
+    for (int i = 2; i <= n; ++i)
+        if (static_cast<int>(pt.peakStart[i]) - static_cast<int>(pt.peakEnd[i - 1]) < 2) kind[i] = 'G';
+    for (int i = 2; i <= n; ++i) {
+        if (kind[i] == 'G' && (kind[i - 1] == 'M' || kind[i - 1] == 'E')) kind[i - 1] = 'B';
+        if (kind[i - 1] == 'G' && kind[i] == 'M') kind[i - 1] = 'E';
+        if (kind[i] == 'G' && i == n) kind[i] = 'E';
+    }
+
+    // A peak of a group that starts below the group's straight baseline is separated from the
+    // peak before it: the valley reaches the baseline, so the two are not unresolved.
+    int b = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (b == 0) {
+            if (kind[i] == 'B') b = i;
+            continue;
+        }
+        if (kind[i] != 'E') continue;
+        const int e = i;
+        const int span = static_cast<int>(pt.peakEnd[e]) - static_cast<int>(pt.peakStart[b]);
+        const long double slope =
+            span == 0 ? 0.0L
+                      : toReal6(static_cast<long double>(pt.peakEndLevel[e] - pt.peakStartLevel[b]) / span);
+        for (int j = b + 1; j <= e; ++j) {
+            const long double base = nearest(
+                slope * (static_cast<int>(pt.peakStart[j]) - static_cast<int>(pt.peakStart[b])) + pt.peakStartLevel[b]);
+            if (pt.peakStartLevel[j] >= base) continue;
+            if (kind[j] == 'G') {
+                kind[j] = 'B';
+                kind[j - 1] = kind[j - 1] == 'G' ? 'E' : 'M';
+            }
+            if (kind[j] == 'E') {
+                kind[j] = 'M';
+                kind[j - 1] = kind[j - 1] == 'G' ? 'E' : 'M';
+            }
+        }
+        b = 0;
+    }
+    p.state.editCommand = 0;
+}
+
+void recomputePeakLevels(Program& p)
+{
+    const Chromatogram& c = p.chrom;
+    PeakTable& pt = p.peaks;
+    const bool resetNames = p.state.viewState < 4 && p.state.editCommand == 0;
+    for (int k = 1; k <= pt.peakCount; ++k) {
+        if (resetNames) pt.peakName[k] = QStringLiteral("?");
+        const long s = clampIndex(c, pt.peakStart[k]);
+        const long e = clampIndex(c, pt.peakEnd[k]);
+        const std::int16_t xs = sampleAt(c, s);
+        const std::int16_t xe = sampleAt(c, e);
+        pt.peakStartLevel[k] = xs;
+        pt.peakEndLevel[k] = xe;
+        const long mid = nearestInt((static_cast<long double>(pt.peakStart[k]) + pt.peakEnd[k]) / 2);
+        const std::int16_t ref = xe > xs ? xs : xe;
+        const bool up = sampleAt(c, mid) > ref;
+        long apex = s;
+        std::int16_t level = xs;
+        for (long j = s; j <= e; ++j) {
+            const std::int16_t v = sampleAt(c, j);
+            if (up ? v > level : v < level) {
+                level = v;
+                apex = j;
+            }
+        }
+        pt.peakApex[k] = static_cast<std::uint16_t>(apex);
+        pt.peakApexLevel[k] = level;
+    }
+    p.state.editCommand = 0;
+}
+
+}  // namespace ze6r

@@ -1,0 +1,114 @@
+#include "marking/pipeline.h"
+
+#include "app/program.h"
+#include "chromatogram/hrm_file.h"
+#include "common/io_error.h"
+#include "common/numbers.h"
+#include "common/paths.h"
+#include "common/text_file.h"
+#include "identification/reference_peaks.h"
+#include "marking/detection.h"
+#include "passport/passport.h"
+#include "view/view_reset.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ze6r {
+
+namespace {
+constexpr int kDataFolderLength = 8;
+constexpr int kCommentLength = 80;
+constexpr std::uint16_t kHelpTopicChromatogram = 12;
+
+// The comment of a file the user highlights in the open dialog; a file that cannot be read
+// shows no comment rather than interrupting the choice.
+QString commentOrNothing(const QString& path)
+{
+    try {
+        return readComment(path);
+    } catch (const IoError&) {
+        return QString();
+    }
+}
+}  // namespace
+
+QString dataFolderFromPath(const QString& path)
+{
+    const QStringList parts = QDir::fromNativeSeparators(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.size() < 2) return QString();
+    // The first DATA folder counts; the folder after it must not be the file itself.
+    for (int i = 0; i + 2 < parts.size(); ++i)
+        if (equalsCi(parts[i], QStringLiteral("DATA"))) return cut(parts[i + 1], kDataFolderLength);
+    return cut(parts[parts.size() - 2], kDataFolderLength);
+}
+
+void takeChosenChromatogram(Program& p, const QString& path)
+{
+    p.chrom.fileName = path;
+    p.chrom.dataFolder = dataFolderFromPath(path);
+    p.chrom.comment = cut(readComment(path), kCommentLength);
+    p.state.viewState = 1;
+    p.state.overlayCount = 0;
+    p.state.secondaryLoad = false;
+    p.helpTopic = kHelpTopicChromatogram;
+}
+
+bool openChromatogram(Program& p)
+{
+    const QString dataDir = joinCi(p.programDir, {QStringLiteral("DATA")});
+    QString dir = joinCi(dataDir, {p.chrom.dataFolder});
+    if (p.chrom.dataFolder.isEmpty() || !QFileInfo(dir).isDir()) {
+        p.ui.inform(QStringLiteral("Нет папки ") + p.chrom.dataFolder);
+        dir = dataDir;
+    }
+    FileChoice choice;
+    choice.title = QStringLiteral("Загрузка хроматограмм");
+    choice.filter = QStringLiteral("*.hrm |*.hrm");
+    choice.directory = dir;
+    choice.selected = p.chrom.fileName;
+    choice.multiple = true;
+    choice.describe = commentOrNothing;
+    const QStringList chosen = p.ui.chooseFiles(choice);
+    if (chosen.isEmpty()) return false;
+    takeChosenChromatogram(p, chosen.first());
+    p.ui.refresh(Window::Main);
+    processChromatogram(p);
+    return true;
+}
+
+void processChromatogram(Program& p)
+{
+    if (p.state.processingBlocked != 0) return;
+    p.ui.refresh(Window::Main);  // caption " Файл " + fileName, the editing buttons enabled
+    loadChromatogram(p);
+    // An empty file leaves the previous signal in memory; marking and identifying it under the
+    // new file's name would later save foreign marks into that file, so the road ends here.
+    if (p.state.processingBlocked != 0) return;
+    p.state.passportChanged = false;
+    const long double seconds =
+        static_cast<long double>(p.chrom.sampleCount) * p.chrom.decimation / p.chrom.adcFrequency;
+    p.chrom.totalSeconds = static_cast<std::uint16_t>(std::clamp<std::int64_t>(nearestInt(seconds), 0, 65535));
+    const int tempCode = static_cast<int>(readInteger(p.chrom.temperatureProgramText));
+    parseTemperatureProgram(p, readDictionaryLine(p, QStringLiteral("temp"), tempCode));
+    resetViewForNewChromatogram(p);
+    markPeaks(p);
+    writePassportText(p);
+}
+
+void markPeaks(Program& p)
+{
+    if (p.state.viewState == 0) return;
+    if (p.method.markingMode == 0 || p.peaks.peakCount == 0) detectPeaks(p);
+    recomputePeakLevels(p);
+    identifyReferences(p);
+    if (p.state.processingBlocked == 0) p.ui.redraw();
+}
+
+void invertFile(Program& p)
+{
+    invertFileData(p);
+    processChromatogram(p);
+}
+
+}  // namespace ze6r
