@@ -1,6 +1,8 @@
 #pragma once
-// The window "Подсказка" (TForm2).
+// The window "Подсказка" (TForm2): the current help topic, 19 lines a page.
 #include <QWidget>
+
+class QPushButton;
 
 namespace ze6r {
 struct Program;
@@ -11,6 +13,23 @@ class TForm2 : public QWidget {
 public:
     explicit TForm2(ze6r::Program& program, QWidget* parent = nullptr);
 
+    // The loaded topic is shown again from its current page.
+    Q_INVOKABLE void refresh();
+
+    QPushButton* SpeedButton1 = nullptr;  // Назад
+    QPushButton* SpeedButton2 = nullptr;  // Вперед
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
 private:
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void paintHelpPage(QPainter& painter);
+    bool pageKey(int key);
+
     ze6r::Program& p;
 };

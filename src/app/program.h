@@ -1,9 +1,10 @@
 #pragma once
 // The program-wide state. main owns the one instance; every operation takes it by reference.
+#include "app/help_text.h"
 #include "app/settings.h"
 #include "app/ui.h"
 #include "chromatogram/chromatogram.h"
-#include "groups/group_sums.h"
+#include "groups/group_composition.h"
 #include "identification/references.h"
 #include "marking/method.h"
 #include "passport/temperature_program.h"
@@ -26,9 +27,11 @@ struct Program {
     TemperatureProgram temp;
     ViewState view;
     GroupSums groups;
+    GroupComposition composition;  // the last group-composition run and its window tables
     ThemeState theme;
     std::uint16_t helpTopic = 10;
     std::uint16_t savedHelpTopic = 10;
+    HelpText help;  // the topic loaded in the help window
     Ui ui;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 // The persistent settings beside the method (treat.dat, pictfms) and the start-up values.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace ze6r {
+
+struct Program;
 
 struct Settings {
     std::uint8_t tempGraphOn = 0;
@@ -16,5 +19,33 @@ struct Settings {
     std::int16_t printerDpiY = 300;
     int fragmentWidthMin = 10;
 };
+
+constexpr int kSettingsLineCount = 21;
+
+// The 21 lines of treat.dat for the current method, chromatogram location and choices.
+// Lines 1 to 10 have the layout of a method file. Line 18 holds the base name of fileName.
+QStringList settingsLines(const Program& p);
+// Takes the settings from the lines of treat.dat; lines beyond the end read as empty lines.
+// Quirks kept for other installations' files: a main reference peak of 0 becomes 1, line 20
+// starting with "e" or "E" means English names, line 21 must be exactly "1" to switch on the
+// refinement. fileName becomes programDir/DATA/<dataFolder>/<line 18>, so that the open dialog
+// preselects the last file.
+void applySettingsLines(Program& p, const QStringList& lines);
+
+// The one line of pictfms: "bmp", "jpg", "gif" for the chosen formats, in this order.
+QString pictureFormatsLine(const Settings& s);
+// Each format is chosen when its three letters occur anywhere in the line.
+void applyPictureFormatsLine(Settings& s, const QString& line);
+
+// programDir/SPACE (found whatever its case) and the two files in it.
+QString spaceDir(const Program& p);
+QString settingsPath(const Program& p);
+QString pictureFormatsPath(const Program& p);
+
+// Reads pictfms, then treat.dat. Throws IoError on the first file that cannot be read; what
+// was read before stays set.
+void readSettings(Program& p);
+// Writes pictfms, then treat.dat, each replaced as a whole. Throws IoError.
+void writeSettings(const Program& p);
 
 }  // namespace ze6r

@@ -36,6 +36,8 @@ struct Ui {
     std::function<void(Window)> refresh = [](Window) {};
     // Show a window.
     std::function<void(Window)> show = [](Window) {};
+    // Open a document with the system's program for its kind (the text export's tabl.txt).
+    std::function<void(const QString&)> openDocument = [](const QString&) {};
 };
 
 }  // namespace ze6r

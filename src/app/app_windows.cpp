@@ -1,0 +1,79 @@
+#include "app/app_windows.h"
+
+#include "app/help1.h"
+#include "app/program.h"
+#include "app/vn600u2.h"
+#include "groups/grsost.h"
+#include "groups/sravn.h"
+#include "groups/vikip.h"
+#include "identification/grads.h"
+#include "identification/repers.h"
+#include "identification/wesed.h"
+#include "marking/unit3.h"
+#include "passport/pasport.h"
+#include "results/base.h"
+#include "viewer/image.h"
+
+#include <QMetaObject>
+
+namespace ze6r {
+
+std::unique_ptr<TForm1> createWindows(Program& p, Forms& f)
+{
+    auto main = std::make_unique<TForm1>(p);
+    TForm1* m = main.get();
+    f.form1 = m;
+    f.form2 = new TForm2(p, m);
+    f.form3 = new TForm3(p, m);
+    f.form4 = new TForm4(p, m);
+    f.form5 = new TForm5(p, m);
+    f.form9 = new TForm9(p, m);
+    f.form6 = new TForm6(p, m);
+    f.form7 = new TForm7(p, m);
+    f.form8 = new TForm8(p, m);
+    f.form10 = new TForm10(p, m);
+    f.form11 = new TForm11(p, m);
+    f.form12 = new TForm12(p, m);
+    return main;
+}
+
+QWidget* windowOf(const Forms& f, Window w)
+{
+    switch (w) {
+    case Window::Main: return f.form1;
+    case Window::Help: return f.form2;
+    case Window::Parameters: return f.form3;
+    case Window::Passport: return f.form4;
+    case Window::Library: return f.form5;
+    case Window::Base: return f.form9;
+    case Window::References: return f.form6;
+    case Window::Possible: return f.form7;
+    case Window::Groups: return f.form8;
+    case Window::Samples: return f.form10;
+    case Window::Boiling: return f.form11;
+    case Window::Pictures: return f.form12;
+    }
+    return nullptr;
+}
+
+void connectWindows(Program& p, const Forms& f)
+{
+    p.ui.show = [f](Window w) {
+        if (QWidget* win = windowOf(f, w)) {
+            win->show();
+            win->raise();
+            win->activateWindow();
+        }
+    };
+    p.ui.refresh = [f](Window w) {
+        QWidget* win = windowOf(f, w);
+        if (win && win->metaObject()->indexOfMethod("refresh()") >= 0)
+            QMetaObject::invokeMethod(win, "refresh", Qt::DirectConnection);
+    };
+    p.ui.redraw = [f] {
+        if (f.form1) f.form1->PaintBox1->update();
+    };
+    f.form1->setForms(&f);
+}
+
+}  // namespace ze6r

@@ -1,0 +1,83 @@
+#include "app/startup.h"
+
+#include "app/program.h"
+#include "common/file_replace.h"
+#include "common/io_error.h"
+#include "common/paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ze6r {
+
+namespace {
+
+bool holdsLibrary(const QString& dir)
+{
+    return !dir.isEmpty() && QFileInfo(findCi(dir, QStringLiteral("piano.dat"))).isFile();
+}
+
+void makeDir(const QString& dir)
+{
+    if (!QDir().mkpath(dir)) throwIoError(dir, QStringLiteral("не удалось создать папку"));
+}
+
+// Copies every file of from into to that to does not have yet; files already there are the
+// user's and stay untouched.
+void copyMissing(const QString& from, const QString& to)
+{
+    makeDir(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    const QDir source(from);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + source.relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            makeDir(target);
+        } else if (!QFileInfo::exists(target)) {
+            replaceFile(target, readWholeFile(path));
+        }
+    }
+}
+
+}  // namespace
+
+QString findProgramDir(const QString& currentDir, const QString& homeDir, const QString& templateDir)
+{
+    if (holdsLibrary(currentDir)) return QDir(currentDir).absolutePath();
+    const QString ws = QDir(homeDir).absoluteFilePath(QStringLiteral("ze6r"));
+    if (!holdsLibrary(ws)) {
+        if (!QFileInfo(templateDir).isDir())
+            throwIoError(templateDir, QStringLiteral("нет образца рабочей папки программы"));
+        copyMissing(templateDir, ws);
+    }
+    return ws;
+}
+
+QString defaultDocumentsDir(const QString& homeDir)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(homeDir);
+    return QStringLiteral("c:/vndoc");
+#endif
+    return QDir(homeDir).absoluteFilePath(QStringLiteral("vndoc"));
+}
+
+void prepareDocumentsDir(const Program& p)
+{
+    if (QFileInfo::exists(p.documentsDir)) return;
+    makeDir(p.documentsDir);
+    const QString picture = joinCi(p.programDir, {QStringLiteral("doc"), QStringLiteral("lab3.gif")});
+    replaceFile(p.documentsDir + QStringLiteral("/lab3.gif"), readWholeFile(picture));
+}
+
+std::int16_t printerDpiOrDefault(int reported)
+{
+    if (reported <= 0) return 300;
+    return static_cast<std::int16_t>(std::min(reported, 32767));
+}
+
+}  // namespace ze6r

@@ -1,0 +1,26 @@
+#pragma once
+// Where the program works: the program directory and the documents directory.
+#include <QString>
+#include <cstdint>
+
+namespace ze6r {
+
+struct Program;
+
+// The program directory: currentDir when it holds piano.dat (any case); otherwise
+// homeDir/ze6r, filled on first start with the files of templateDir that it lacks.
+// Throws IoError when the workspace cannot be made.
+QString findProgramDir(const QString& currentDir, const QString& homeDir, const QString& templateDir);
+
+// ~/vndoc: pictures and printouts.
+QString defaultDocumentsDir(const QString& homeDir);
+
+// Makes the documents directory when it does not exist and copies lab3.gif from programDir/doc
+// into it. An existing directory is left as it is, even without lab3.gif. Throws IoError.
+void prepareDocumentsDir(const Program& p);
+
+// A printer resolution as the program keeps it: 300 dots per inch when the printer reports
+// nothing usable, otherwise the value within the signed 16-bit range.
+std::int16_t printerDpiOrDefault(int reported);
+
+}  // namespace ze6r

@@ -1,0 +1,381 @@
+#include "app/vn600u2.h"
+
+#include "app/forms.h"
+#include "app/help1.h"
+#include "app/help_text.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "common/io_error.h"
+#include "common/paths.h"
+#include "identification/wesed.h"
+#include "marking/unit3.h"
+#include "passport/pasport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kVersionLine = QStringLiteral("ZE-6r 0.1");
+constexpr int kPeakTableColumns = 8;
+constexpr int kColumnWidths[kPeakTableColumns] = {38, 48, 58, 58, 48, 48, 148, 98};
+
+QAction* addItem(QWidget* owner, const QString& caption, const QString& hint, const QKeySequence& key)
+{
+    auto* a = new QAction(caption, owner);
+    if (!hint.isEmpty()) {
+        a->setStatusTip(hint);
+        a->setToolTip(hint);
+    }
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
+}
+
+QToolButton* closeButton(QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(QStringLiteral("×"));
+    b->setToolTip(QStringLiteral("Закрыть"));
+    b->setAutoRaise(true);
+    return b;
+}
+
+}  // namespace
+
+TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p(program)
+{
+    resize(1000, 700);
+    buildMenu();
+    buildPictureArea();
+    buildPanels();
+    statusBar();
+
+    // 1. the peak-table panel waits, 4 pixels high, until a table is built
+    Splitter1->setSizes({height(), 4});
+    Splitter1->handle(1)->setEnabled(false);
+    // 2. caption
+    captionPrefix = QStringLiteral("Веланор-6б. ");
+    // 3. ruler labels
+    Label1->setText(QStringLiteral("мин"));
+    Label2->setText(QStringLiteral("мВ"));
+    Label3->setText(QStringLiteral("гр"));
+    // 5. the start picture
+    loadStartPicture();
+    // 6. settings; a missing or unreadable file is told and the start goes on with what was read
+    try {
+        ze6r::readSettings(p);
+    } catch (const ze6r::IoError& e) {
+        p.ui.inform(e.message());
+    }
+    // 7. peak-table columns
+    for (int c = 0; c < kPeakTableColumns; ++c) StringGrid1->setColumnWidth(c, kColumnWidths[c]);
+    // 8. the documents directory, with the laboratory picture on first start
+    try {
+        ze6r::prepareDocumentsDir(p);
+    } catch (const ze6r::IoError& e) {
+        p.ui.inform(e.message());
+    }
+    // 9.
+    p.settings.fragmentWidthMin = 10;
+    p.helpTopic = 10;
+    p.state.viewState = 0;
+    // 10.
+    RadioButton1->setChecked(p.settings.russianNames);
+    RadioButton2->setChecked(!p.settings.russianNames);
+    CheckBox1->setChecked(p.settings.pictureBmp);
+    CheckBox2->setChecked(p.settings.pictureJpg);
+    CheckBox3->setChecked(p.settings.pictureGif);
+    // 11.
+    readPrinterResolution();
+
+    keyBindings.insert(Qt::Key_Escape, [this] { FormKeyEscape(); });
+    updateCaption();
+}
+
+void TForm1::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
+    N2 = addItem(this, QStringLiteral("Открыть"), QStringLiteral("Загрузить файл хроматограммы"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    N3 = addItem(this, QStringLiteral("Инвертировать"), QStringLiteral("Сохранить под другим именем"), {});
+    N4 = addItem(this, QStringLiteral("Таблица TXT"), {}, QKeySequence(Qt::CTRL | Qt::Key_A));
+    N5 = addItem(this, QStringLiteral("Изображения"), {}, QKeySequence(Qt::CTRL | Qt::Key_I));
+    N6 = addItem(this, QStringLiteral("Параметры обработки"), QStringLiteral("Параметры и методики"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    file->addAction(N2);
+    file->addAction(N3);
+    file->addAction(N4);
+    file->addAction(N5);
+    file->addSeparator();
+    file->addAction(N6);
+
+    // "Стандарты", "Базы" and "Помощь" act directly from the menu bar
+    N7 = addItem(this, QStringLiteral("Стандарты"), QStringLiteral("Архив градуировок"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    N8 = addItem(this, QStringLiteral("Базы"), QStringLiteral("Результаты анализов"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    bar->addAction(N7);
+    bar->addAction(N8);
+
+    QMenu* setup = bar->addMenu(QStringLiteral("&Установки"));
+    N9 = addItem(this, QStringLiteral("Принтер"), {}, {});
+    N10 = addItem(this, QStringLiteral("Картинка"), {}, {});
+    N11 = addItem(this, QStringLiteral("Язык"), {}, {});
+    setup->addAction(N9);
+    setup->addAction(N10);
+    setup->addAction(N11);
+
+    N12 = addItem(this, QStringLiteral("Помощь"), QStringLiteral("контекстно"), QKeySequence(Qt::Key_F1));
+    bar->addAction(N12);
+
+    // the shortcuts work wherever the focus is in the window, also with the menu bar hidden
+    for (QAction* a : {N2, N3, N4, N5, N6, N7, N8, N9, N10, N11, N12}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+
+    connect(N2, &QAction::triggered, this, [this] { runHook(onOpen); });
+    connect(N3, &QAction::triggered, this, [this] { runHook(onInvert); });
+    connect(N4, &QAction::triggered, this, [this] { runHook(onTextTable); });
+    connect(N5, &QAction::triggered, this, [this] { p.ui.show(ze6r::Window::Pictures); });
+    connect(N6, &QAction::triggered, this, [this] { p.ui.show(ze6r::Window::Parameters); });
+    connect(N7, &QAction::triggered, this, [this] { p.ui.show(ze6r::Window::Library); });
+    connect(N8, &QAction::triggered, this, [this] { p.ui.show(ze6r::Window::Base); });
+    connect(N9, &QAction::triggered, this, [this] { runHook(onPrinterSetup); });
+    connect(N10, &QAction::triggered, this, [this] { showPicturePanel(); });
+    connect(N11, &QAction::triggered, this, [this] { showLanguagePanel(); });
+    connect(N12, &QAction::triggered, this, [this] { ze6r::openHelp(p); });
+}
+
+void TForm1::buildPictureArea()
+{
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+
+    area = new QWidget(Splitter1);
+    area->setMinimumHeight(100);
+    Edit1 = new QLineEdit(area);
+    Edit1->setMaxLength(80);
+    Edit1->setEnabled(false);
+    PaintBox1 = new QWidget(area);
+    PaintBox1->setFocusPolicy(Qt::ClickFocus);
+    Image1 = new QLabel(area);
+    Image1->setAlignment(Qt::AlignCenter);
+
+    Panel2 = new QWidget(area);
+    Panel2->setToolTip(QStringLiteral("Измерено линейкой"));
+    auto* rulerRow = new QHBoxLayout(Panel2);
+    rulerRow->setContentsMargins(4, 2, 4, 2);
+    Label1 = new QLabel(Panel2);
+    Label2 = new QLabel(Panel2);
+    Label3 = new QLabel(Panel2);
+    for (QLabel* l : {Label1, Label2, Label3}) {
+        l->setMinimumWidth(64);
+        rulerRow->addWidget(l);
+    }
+
+    Panel3 = new QWidget(Splitter1);
+    Panel3->setMinimumHeight(4);
+    auto* bottom = new QVBoxLayout(Panel3);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    StringGrid1 = new QTableWidget(0, kPeakTableColumns, Panel3);
+    // row 0 of the table is its title row, as the grid fills it
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    bottom->addWidget(StringGrid1);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+}
+
+void TForm1::buildPanels()
+{
+    Panel7 = new QWidget(area);
+    Panel7->setToolTip(QStringLiteral("Графические форматы генерируемых картинок"));
+    Panel7->setAutoFillBackground(true);
+    auto* formats = new QHBoxLayout(Panel7);
+    CheckBox1 = new QCheckBox(QStringLiteral("BMP"), Panel7);
+    CheckBox2 = new QCheckBox(QStringLiteral("JPG"), Panel7);
+    CheckBox3 = new QCheckBox(QStringLiteral("GIF"), Panel7);
+    SpeedButton13 = closeButton(Panel7);
+    for (QWidget* w : {static_cast<QWidget*>(CheckBox1), static_cast<QWidget*>(CheckBox2),
+                       static_cast<QWidget*>(CheckBox3), static_cast<QWidget*>(SpeedButton13)})
+        formats->addWidget(w);
+    // the check boxes are the setting itself
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { p.settings.pictureBmp = on; });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { p.settings.pictureJpg = on; });
+    connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) { p.settings.pictureGif = on; });
+    connect(SpeedButton13, &QToolButton::clicked, Panel7, &QWidget::hide);
+    Panel7->adjustSize();
+    Panel7->hide();
+
+    Panel8 = new QWidget(area);
+    Panel8->setToolTip(QStringLiteral("Написание имен веществ"));
+    Panel8->setAutoFillBackground(true);
+    auto* lang = new QHBoxLayout(Panel8);
+    RadioButton1 = new QRadioButton(QStringLiteral("Русский"), Panel8);
+    RadioButton2 = new QRadioButton(QStringLiteral("Английский"), Panel8);
+    SpeedButton14 = closeButton(Panel8);
+    lang->addWidget(RadioButton1);
+    lang->addWidget(RadioButton2);
+    lang->addWidget(SpeedButton14);
+    connect(SpeedButton14, &QToolButton::clicked, this, [this] { closeLanguagePanel(); });
+    Panel8->adjustSize();
+    Panel8->hide();
+}
+
+void TForm1::layoutPictureArea()
+{
+    const int w = area->width();
+    const int h = area->height();
+    Edit1->setGeometry(8, 4, std::max(w - 55, 100), 22);
+    PaintBox1->setGeometry(0, 30, w, std::max(h - 30, 0));
+    PaintBox1->lower();
+    Panel2->adjustSize();
+    Panel2->move(std::max(w - 240, 392), 30);
+    Image1->adjustSize();
+    Image1->move((w - Image1->width()) / 2, (h - Image1->height()) / 2);
+    Panel7->move(8, 34);
+    Panel8->move(8, 34);
+}
+
+void TForm1::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    layoutPictureArea();
+}
+
+void TForm1::loadStartPicture()
+{
+    // without its picture the start screen stays plain: a missing p27.gif is no reason to stop
+    QPixmap picture;
+    if (picture.load(ze6r::findCi(p.programDir, QStringLiteral("p27.gif")))) Image1->setPixmap(picture);
+    Image1->setVisible(!picture.isNull());
+}
+
+void TForm1::readPrinterResolution()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        p.settings.printerDpiX = ze6r::printerDpiOrDefault(0);
+        p.settings.printerDpiY = ze6r::printerDpiOrDefault(0);
+        return;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    p.settings.printerDpiX = ze6r::printerDpiOrDefault(printer.logicalDpiX());
+    p.settings.printerDpiY = ze6r::printerDpiOrDefault(printer.logicalDpiY());
+}
+
+void TForm1::updateCaption()
+{
+    if (p.state.viewState > 0 && !p.chrom.fileName.isEmpty())
+        setWindowTitle(captionPrefix + QStringLiteral(" Файл ") + p.chrom.fileName);
+    else
+        setWindowTitle(captionPrefix + kVersionLine);
+}
+
+void TForm1::refresh()
+{
+    updateCaption();
+    if (p.state.viewState > 0) Image1->hide();
+}
+
+void TForm1::runHook(const std::function<void()>& hook)
+{
+    if (!hook) return;
+    try {
+        hook();
+    } catch (const ze6r::IoError& e) {
+        p.ui.inform(e.message());
+    }
+    refresh();
+}
+
+void TForm1::showPicturePanel()
+{
+    Panel8->hide();
+    Panel7->show();
+    Panel7->raise();
+}
+
+void TForm1::showLanguagePanel()
+{
+    RadioButton1->setChecked(p.settings.russianNames);
+    RadioButton2->setChecked(!p.settings.russianNames);
+    Panel7->hide();
+    Panel8->show();
+    Panel8->raise();
+}
+
+void TForm1::closeLanguagePanel()
+{
+    p.settings.russianNames = RadioButton1->isChecked();
+    Panel8->hide();
+}
+
+void TForm1::FormKeyEscape()
+{
+    if (f && f->form2 && f->form2->isVisible()) {
+        f->form2->hide();
+        return;
+    }
+    if (f) {
+        if (f->form3) f->form3->hide();
+        if (f->form4) f->form4->hide();
+        if (f->form7) f->form7->hide();
+    }
+    Panel7->hide();
+}
+
+bool TForm1::dispatchKey(int key)
+{
+    // apart from Esc the keys work on a loaded chromatogram only
+    if (key != Qt::Key_Escape && p.state.viewState == 0) return false;
+    const auto it = keyBindings.constFind(key);
+    if (it == keyBindings.constEnd() || !*it) return false;
+    try {
+        (*it)();
+    } catch (const ze6r::IoError& e) {
+        p.ui.inform(e.message());
+    }
+    return true;
+}
+
+void TForm1::keyPressEvent(QKeyEvent* e)
+{
+    if (dispatchKey(e->key()))
+        e->accept();
+    else
+        QMainWindow::keyPressEvent(e);
+}
+
+void TForm1::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    // a passport edited in its window takes effect when the user comes back here
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && p.state.passportChanged)
+        runHook(onReprocess);
+}
+
+void TForm1::closeEvent(QCloseEvent* e)
+{
+    try {
+        ze6r::writeSettings(p);
+    } catch (const ze6r::IoError& err) {
+        p.ui.inform(err.message());
+    }
+    QMainWindow::closeEvent(e);
+}
