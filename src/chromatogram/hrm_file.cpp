@@ -173,9 +173,12 @@ void loadChromatogram(Program& p)
         w = decimationFor(tf);
         if (nearestInt(static_cast<long double>(R) / w) > kMaxSamples) w = needed;
     }
-    if (w > kMaxDecimation || tf > 32767)
-        return refuseAs(tr8("запись слишком длинна для сигнала из 32768 точек (Тф ") + QString::number(tf) +
-                        tr8(" мс, прореживание ") + QString::number(w) + tr8(", допустимо не больше 255)"));
+    if (w > kMaxDecimation || tf > 32767) {
+        const QString detail = tr8("Тф ") + QString::number(tf) + tr8(" мс, прореживание ") + QString::number(w) +
+                               tr8(", допустимо не больше 255");
+        return refuseAs(tooLong ? tr8("запись слишком длинна для сигнала из 32768 точек (") + detail + QLatin1Char(')')
+                                : detail);
+    }
     if (tooLong) p.ui.inform(tr8("Файл велик. Тф устанавливается ") + fmtI(tf, 4) + tr8(" мс"));
 
     const auto sampleCount = static_cast<int>(std::min<std::int64_t>(R / w, kMaxSamples));

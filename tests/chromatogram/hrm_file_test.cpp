@@ -149,17 +149,19 @@ TEST(HrmReduction, StopsAt32768Samples)
 
 TEST_F(HrmFiles, SizeLimitOfAnEmptyFile)
 {
-    for (int bytes : {200, 199, 198}) {
+    // A trailing odd byte is no word: 201 bytes are the 100 words of 200.
+    for (int bytes : {201, 200, 199, 198}) {
         HrmSpec s;
         s.raw = ramp(79);  // 20 + 79 + 1 words = 200 bytes
         QByteArray b = buildHrm(s);
         ASSERT_EQ(b.size(), 200);
-        b.resize(bytes);
+        if (bytes > 200) b.append('\x7f');
+        b.truncate(bytes);
         writeBytes(b);
         said_.clear();
         p().state.processingBlocked = 2;
         loadChromatogram(p());
-        if (bytes == 200) {
+        if (bytes >= 200) {
             EXPECT_TRUE(said_.isEmpty());
             EXPECT_EQ(p().state.processingBlocked, 0);
             EXPECT_EQ(p().chrom.sampleCount, 79 / 2);
@@ -305,6 +307,21 @@ TEST_F(HrmFiles, LongRecordRaisesTheFilterTimeOnce)
     }
 }
 
+TEST_F(HrmFiles, LongRecordAdjustmentEndsWhenTheNewFilterTimeRoundsTooLow)
+{
+    // At 4000 Hz the needed w = 2 gives Тф nearest(0.5) = 0 ms, which gives w = 1 again: the
+    // file still loads, once, with w = 2.
+    HrmSpec s;
+    s.frequencyWord = 4000;
+    s.raw.assign(40000, 5);
+    write(s);
+    p().method.filterTimeMs = 0;
+    loadChromatogram(p());
+    EXPECT_EQ(said_, QStringList{QStringLiteral("Файл велик. Тф устанавливается    0 мс")});
+    EXPECT_EQ(p().chrom.decimation, 2);
+    EXPECT_EQ(p().chrom.sampleCount, 20000);
+}
+
 TEST_F(HrmFiles, LargestLegalRecord)
 {
     HrmSpec s;
@@ -350,6 +367,9 @@ TEST_F(HrmFiles, UnusableFilesLeaveTheLoadedChromatogram)
     HrmSpec hugeTf = outside;
     hugeTf.marks = {{1, 2, 'M'}};
     hugeTf.lastWord = 30000;  // w = 375 in marking mode 2
+    HrmSpec endless;
+    endless.frequencyWord = 3;
+    endless.raw.assign(32768 * 105, 1);  // needs w = 106, Тф 33920 ms: beyond a 16-bit Тф
 
     const Case cases[] = {
         {"frequency 0", buildHrm(zero), 0, "Файл пустой"},
@@ -360,6 +380,7 @@ TEST_F(HrmFiles, UnusableFilesLeaveTheLoadedChromatogram)
         {"mark beyond the signal", buildHrm(outside), 2, "выходит за пределы сигнала 1..250"},
         {"mark ending before it starts", buildHrm(reversed), 1, "выходит за пределы сигнала"},
         {"decimation above 255", buildHrm(hugeTf), 2, "допустимо не больше 255"},
+        {"record too long for any Тф", buildHrm(endless), 0, "слишком длинна"},
     };
     for (const Case& c : cases) {
         writeBytes(c.bytes);
