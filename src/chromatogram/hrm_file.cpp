@@ -65,6 +65,35 @@ Layout writerLayout(const std::vector<std::int16_t>& words, const QString& path)
 // blocks) after it is cut behind word count-1.
 QByteArray leadingWords(const QByteArray& bytes, qsizetype count) { return bytes.left(2 * count); }
 
+// Rewrites a chromatogram through z.hrm of its folder; a file that is itself named z.hrm goes
+// through a temporary name of its own, so that it is never truncated before its copy is whole.
+void rewriteHrm(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (info.fileName().compare(QStringLiteral("z.hrm"), Qt::CaseInsensitive) == 0)
+        replaceFile(path, bytes);
+    else
+        replaceFileVia(info.absolutePath() + QStringLiteral("/z.hrm"), path, bytes);
+}
+
+int highestNumberIn(const QString& dir)
+{
+    int highest = 0;
+    for (const QString& path : listCi(dir, QStringLiteral("*.HRM"))) {
+        const QString name = QFileInfo(path).fileName();
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        // From the second character up to the one before the letter ahead of the dot.
+        const QString digits = dot > 2 ? name.mid(1, dot - 2) : QString();
+        std::int64_t n = 0;
+        for (QChar ch : digits) {
+            if (!ch.isDigit() || ch.unicode() > '9') break;
+            n = std::min<std::int64_t>(n * 10 + (ch.unicode() - '0'), 1'000'000'000);
+        }
+        highest = std::max(highest, static_cast<int>(n));
+    }
+    return highest;
+}
+
 QString folderPath(const Program& p, const QString& folder)
 {
     QStringList parts{QStringLiteral("DATA")};
@@ -261,23 +290,7 @@ QString readComment(const QString& path)
     return text;
 }
 
-int highestFileNumber(const Program& p, const QString& folder)
-{
-    int highest = 0;
-    for (const QString& path : listCi(folderPath(p, folder), QStringLiteral("*.HRM"))) {
-        const QString name = QFileInfo(path).fileName();
-        const qsizetype dot = name.indexOf(QLatin1Char('.'));
-        // From the second character up to the one before the letter ahead of the dot.
-        const QString digits = dot > 2 ? name.mid(1, dot - 2) : QString();
-        std::int64_t n = 0;
-        for (QChar ch : digits) {
-            if (!ch.isDigit() || ch.unicode() > '9') break;
-            n = std::min<std::int64_t>(n * 10 + (ch.unicode() - '0'), 1'000'000'000);
-        }
-        highest = std::max(highest, static_cast<int>(n));
-    }
-    return highest;
-}
+int highestFileNumber(const Program& p, const QString& folder) { return highestNumberIn(folderPath(p, folder)); }
 
 void saveMarking(Program& p)
 {
@@ -300,8 +313,7 @@ void saveMarking(Program& p)
     }
     appendWord(out, p.method.filterTimeMs);
 
-    const QString dir = QFileInfo(path).absolutePath();
-    replaceFileVia(dir + QStringLiteral("/z.hrm"), path, out);
+    rewriteHrm(path, out);
     setModificationTime(path, mtime);
 }
 
@@ -321,15 +333,31 @@ void invertFileData(Program& p)
         appendWord(out, static_cast<std::int16_t>(words[static_cast<std::size_t>(l.commentAt() + k)] & 0xFF));
     appendWord(out, words[static_cast<std::size_t>(l.W - 1)]);
 
-    const QString dir = QFileInfo(path).absolutePath();
-    replaceFileVia(dir + QStringLiteral("/z.hrm"), path, out);
+    rewriteHrm(path, out);
+}
+
+PassportValues passportValuesOf(const Chromatogram& c)
+{
+    PassportValues v;
+    v.frequencyWord = clamp16(truncInt(c.adcFrequency));
+    v.detectorCode = c.detectorCode;
+    v.carrierGasCode = c.carrierGasCode;
+    v.columnCode = c.columnCode;
+    v.temperatureProgramCode = c.temperatureProgramCode;
+    v.smCode = c.smCode;
+    for (int k = 1; k <= 6; ++k) v.numbers[static_cast<std::size_t>(k)] = clamp16(readInteger(c.passportNumbers[k]));
+    v.factor = c.passportFactor;
+    v.rangeExponent = c.rangeExponent;
+    v.comment = c.comment;
+    return v;
 }
 
 QString saveWithPassport(Program& p, const PassportValues& v)
 {
-    const QString folder = folderPath(p, p.chrom.dataFolder);
-    const QString name = QStringLiteral("H") + QString::number(highestFileNumber(p, p.chrom.dataFolder) + 1) +
-                         QStringLiteral("a.hrm");
+    // The copy goes beside its source, numbered among the files there.
+    const QString source = currentHrmPath(p);
+    const QString folder = QFileInfo(source).absolutePath();
+    const QString name = QStringLiteral("H") + QString::number(highestNumberIn(folder) + 1) + QStringLiteral("a.hrm");
     const QString target = findCi(folder, name);
     if (QFileInfo::exists(target)) {
         p.ui.inform(tr8("Файл ") + name + tr8(" уже есть"));
@@ -339,7 +367,6 @@ QString saveWithPassport(Program& p, const PassportValues& v)
         p.ui.inform(tr8("Файл ") + name + tr8(" не записан: множитель паспорта должен быть больше нуля"));
         return QString();
     }
-    const QString source = currentHrmPath(p);
     const QByteArray bytes = readWholeFile(source);
     const std::vector<std::int16_t> words = hrmWords(bytes);
     const Layout l = writerLayout(words, source);

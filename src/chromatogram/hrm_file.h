@@ -14,6 +14,7 @@
 
 namespace ze6r {
 struct Program;
+struct Chromatogram;
 
 constexpr int kHrmHeaderWords = 20;
 constexpr int kHrmBlockWords = 2048;  // the loader and the writers work in 4096-byte blocks
@@ -70,6 +71,9 @@ struct PassportValues {
     std::int16_t rangeExponent = 0;         // row 1
     QString comment;                        // row 14, at most 80 characters
 };
+
+// The values the loaded chromatogram's passport holds, as a starting point for the window's edits.
+PassportValues passportValuesOf(const Chromatogram& c);
 
 // Writes a copy of the current file as H<highest + 1>a.hrm in its folder, with the header and
 // comment from the passport. The current chromatogram stays the source; the copy is not opened.

@@ -602,3 +602,22 @@ TEST_F(HrmFiles, SavingWithThePassportOntoAnExistingName)
     EXPECT_EQ(said_, QStringList{QStringLiteral("Файл H1a.hrm уже есть")});
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("Hq.hrm")});
 }
+
+TEST_F(HrmFiles, PassportCopyOfAnUneditedPassportKeepsTheHeader)
+{
+    HrmSpec s;
+    s.header = {0, 4, 2, 3, 11, 5, 6, 7, -8, -693, 1111, 2222, 12, 0, 0, 15, 16, 1, 0, 5};
+    s.raw = ramp(2500, -900);
+    s.comment = QStringLiteral("проба 7");
+    s.marks = {{10, 20, 'M'}};
+    write(s);
+    loadChromatogram(p());
+    p().chrom.comment = readComment(path("H1a.hrm"));
+    p().view.verticalScale = 1.0L;
+    p().method.filterTimeMs = 200;
+    ASSERT_EQ(saveWithPassport(p(), passportValuesOf(p().chrom)), path("H2a.hrm"));
+    HrmSpec want = s;
+    want.header[13] = 4;
+    want.header[19] = 1;
+    EXPECT_EQ(readWholeFile(path("H2a.hrm")), buildHrm(want));
+}
