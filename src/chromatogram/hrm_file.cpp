@@ -191,7 +191,7 @@ void loadChromatogram(Program& p)
     }
 
     const std::int64_t R = W - kHrmHeaderWords - L - 3 * M - 1;
-    bool tooLong = nearestInt(static_cast<long double>(R) / w) > kMaxSamples;
+    const bool tooLong = nearestInt(static_cast<long double>(R) / w) > kMaxSamples;
     std::int64_t needed = w;
     if (tooLong) {
         needed = R / kMaxSamples + 1;
