@@ -1,0 +1,293 @@
+"""Writes the shipped data of the program directory: the library piano.dat with its standard,
+stt and the reference archive pp, the octane bins "oktan", the settings and the default method,
+the samples tabl.obr, a results theme, the picture counter and the demonstration
+chromatograms."""
+
+import csv
+import math
+import os
+
+from . import fmt, hrm, retention
+from .fmt import fmt_f, fmt_i, fmt_e, fmt_real23, write_lines
+
+# Recording conditions of the demonstration chromatograms (dictionary line numbers of SPACE).
+CODES = {
+    "detector": 1, "gas": 1, "column": 1, "temp": 1, "sm": 1, "range": 0,
+    # rows 5..10: injector 250 °C, detector 300 °C, 2 ml/min, 310 kPa, split 1:150, 1 µl
+    "passport": (250, 300, 2, 310, 150, 1),
+    "factor_word": 0,  # 1000 ln(1.0)
+}
+PASSPORT_FACTOR = 1.0
+
+METHOD_NAME = "PIONA100"
+MAIN_REFERENCE_RU = "Толуол"
+MIN_PEAK_MV = 0.3
+TOLERANCE_PCT = 0.5
+DATA_FOLDER = "DEMO"
+
+# References of the demonstration standard: the n-paraffins C5 to C12 and the strong
+# aromatics, all present in every demonstration sample.
+REFERENCES = ["n-Pentane", "n-Hexane", "Benzene", "n-Heptane", "Toluene", "n-Octane",
+              "Ethylbenzene", "o-Xylene", "n-Nonane", "1,2,4-Trimethylbenzene", "n-Decane",
+              "n-Undecane", "n-Dodecane"]
+
+# (file, composition, comment, proportional drift, offset s, curvature s at 100 min, seed)
+SAMPLES = [
+    ("H1a.hrm", "standard", "Стандартная смесь ПИОНА, калибровка колонки 100 м", 0.0010, 0.3, 0.10, 11),
+    ("H2a.hrm", "straight-run", "Прямогонный бензин 62-180 °C, установка АВТ-2", 0.0025, 0.8, 0.20, 12),
+    ("H3a.hrm", "reformate", "Бензин АИ-98: риформат и алкилат", -0.0030, -0.5, -0.15, 13),
+    ("H4a.hrm", "cracking", "Бензин каталитического крекинга, установка ФКК", 0.0040, 1.2, 0.25, 14),
+    ("H5a.hrm", "isomerate", "Бензин АИ-92 с изомеризатом", -0.0015, 0.4, -0.10, 15),
+    ("H6a.hrm", "ethanol", "Бензин АИ-95 с этанолом (10 %)", 0.0030, -0.8, 0.15, 16),
+    ("H7a.hrm", "mtbe", "Бензин АИ-95 с МТБЭ", -0.0035, 0.6, -0.20, 17),
+]
+STANDARD_SAMPLE = "H1a.hrm"
+
+MAX_HEIGHT_COUNTS = 26000.0
+NOISE_COUNTS = 0.8
+
+
+def standard_key():
+    """The standard key of the demonstration chromatograms, as the program composes it from
+    their headers."""
+    key = "#" + fmt_i(CODES["detector"], 2) + fmt_i(CODES["gas"], 2) + fmt_i(CODES["column"], 3)
+    key += fmt_i(CODES["temp"], 4)
+    key += "".join(fmt_i(n, 4)[:4] for n in CODES["passport"])
+    key += "   0" + "   0" + fmt_i(CODES["sm"], 4)
+    key += fmt_e(math.exp(CODES["factor_word"] / 1000.0), 10) + " 4" + fmt_i(CODES["range"], 2)
+    assert len(key) == 62
+    return key
+
+
+def read_composition(path, by_name):
+    with open(path, encoding="utf-8", newline="") as f:
+        rows = list(csv.DictReader(f))
+    comp = []
+    for r in rows:
+        name = r["substance"]
+        if name not in by_name:
+            raise ValueError("%s: substance %s is not in the library" % (path, name))
+        comp.append((by_name[name], float(r["mass_pct"])))
+    return comp
+
+
+def library_lines(subs, times, standard_names):
+    lines = [standard_key(), "-" * 64]
+    for s in subs:
+        line = s.en.ljust(32) + s.ru.ljust(32) + (s.group + str(s.carbon)).ljust(3)
+        line += fmt_f(s.ri, 10, 2) + fmt_f(s.rrf, 6, 3) + fmt_f(s.mw, 10, 3)
+        line += fmt_f(s.density, 8, 4) + fmt_f(s.tb, 9, 2) + fmt_f(s.ron, 5, 0)
+        line += ("*" if s.en in standard_names else " ") + fmt_f(times[s.en], 7, 1)
+        assert len(line) == 123, line
+        lines.append(line)
+    return lines
+
+
+def peak_shape(s, t, model):
+    sigma = model.width_sec(t)
+    tail = 0.2
+    if s.group == "X":
+        tail = 1.5 if "ol" in s.en.lower() else 0.4
+    elif s.group == "A":
+        tail = 0.3
+    return sigma, sigma * (1.0 + tail)
+
+
+def sample_peaks(comp, times, model, drift, offset, curvature, seed):
+    """Peaks of a sample with the true composition comp ((substance, % wt)): the area of a
+    peak is its mass share divided by the response factor, so that the program's weighted
+    area share gives the mass share back."""
+    rng = hrm.Noise(seed * 7919)
+    raw = []
+    for s, pct in comp:
+        t_lib = times[s.en]
+        u = t_lib / 6000.0
+        t = t_lib * (1.0 + drift) + offset + curvature * u * u + 0.08 * (rng.uniform() - 0.5)
+        left, right = peak_shape(s, t, model)
+        area = pct / s.rrf
+        raw.append((s, t, area, left, right))
+    heights = [a / hrm.Peak.area_factor(l, r) for _, _, a, l, r in raw]
+    scale = MAX_HEIGHT_COUNTS / max(heights)
+    peaks = []
+    for (s, t, a, l, r), h in zip(raw, heights):
+        height = h * scale
+        if height > 12000.0:
+            # An overloaded peak tails more; the area stays that of its mass.
+            r *= 1.0 + 0.3 * (height - 12000.0) / 14000.0
+            height = a * scale / hrm.Peak.area_factor(l, r)
+        peaks.append((s, hrm.Peak(t, height, l, r)))
+    return peaks
+
+
+def baseline(t):
+    temp = retention.temperature_c(t)
+    bleed = 260.0 * ((temp - retention.INITIAL_C) / (retention.FINAL_C - retention.INITIAL_C)) ** 1.5
+    return 400.0 + bleed + 12.0 * math.sin(2.0 * math.pi * t / 1700.0)
+
+
+def counts_to_mv(c):
+    return c * 10000.0 / 2 ** 21
+
+
+def pp_lines(standard_peaks, by_en):
+    """The reference section of the demonstration standard as the program writes it after the
+    peak table of the standard chromatogram: every reference with its peak number, time,
+    kind, height and the informational ratios to its neighbours."""
+    ordered = sorted(standard_peaks, key=lambda sp: sp[1].time)
+    lines = [standard_key()]
+    refs = set(REFERENCES)
+    for i, (s, p) in enumerate(ordered):
+        if s.en not in refs:
+            continue
+        no = i + 1
+        h = counts_to_mv(p.height)
+        line = fmt_i(no, 4) + fmt_f(p.time, 7, 1) + " " + "M" + " "
+        line += fmt_f(h, 7, 3) if h <= 1000 else fmt_e(h, 7)
+        prev = ordered[i - 1][1] if i > 0 else None
+        nxt = ordered[i + 1][1] if i + 1 < len(ordered) else None
+        line += fmt_f(h / counts_to_mv(prev.height), 9, 3) if prev else " " * 9
+        line += fmt_f(h / counts_to_mv(nxt.height), 9, 3) if nxt else " " * 9
+        if prev and nxt:
+            line += fmt_f((p.time - prev.time) / (nxt.time - prev.time), 6, 3)
+        else:
+            line += " " * 6
+        line += " " + s.en + " " + s.ru
+        lines.append(line)
+    return lines
+
+
+def reference_peak_number(standard_peaks, name):
+    ordered = sorted(standard_peaks, key=lambda sp: sp[1].time)
+    return [s.en for s, _ in ordered].index(name) + 1
+
+
+def oktan_lines(subs):
+    """31 bins of retention index with the mean research octane number of the library
+    substances in each bin, divided by 100."""
+    n = len(subs)
+    lines = ["Октановые коэффициенты по интервалам индекса удерживания",
+             "  Интерв  Индекс Коэфф"]
+    start = 0
+    for k in range(1, 32):
+        end = n if k == 31 else max(int(round(k * n / 31.0)), start + 1)
+        # A bound between two substances of equal index could not separate them.
+        while end < n and subs[end - 1].ri == subs[end].ri:
+            end += 1
+        members = subs[start:end]
+        if k == 31:
+            bound = 9999.0
+        else:
+            bound = round((subs[end - 1].ri + subs[end].ri) / 2.0, 1)
+        coef = sum(s.ron for s in members) / len(members) / 100.0
+        label = fmt_i(k, 3) + " C" + str(members[0].carbon).ljust(3)
+        lines.append(label.ljust(8)[:8] + fmt_f(bound, 8, 1) + fmt_f(coef, 6, 3))
+        start = end
+    return lines
+
+
+def group_table(comp):
+    """% wt per group (1..6) and carbon number (2..15)."""
+    order = "PIANOX"
+    table = [[0.0] * 16 for _ in range(7)]
+    for s, pct in comp:
+        if 2 <= s.carbon <= 15:
+            table[order.index(s.group) + 1][s.carbon] += pct
+    return table
+
+
+def cell(x):
+    return fmt_f(x, 7, 3)[1:]
+
+
+def obr_lines(samples):
+    lines = []
+    for comment, comp in samples:
+        lines.append("@" + comment)
+        table = group_table(comp)
+        for g in range(1, 7):
+            lines.append("".join(" " + cell(table[g][c]) for c in range(2, 16)))
+    return lines
+
+
+def theme_lines(base_comp):
+    """A year of monthly analyses of one gasoline: its group totals with a slow fall of the
+    aromatics, a winter rise of the light isoparaffins and a little scatter."""
+    table = group_table(base_comp)
+    totals = [sum(table[g][2:16]) for g in range(7)]
+    names = ["парафины", "изопарафины", "ароматические", "нафтены", "олефины", "спирты", "C6"]
+    c6 = sum(table[g][6] for g in range(1, 7))
+    rng = hrm.Noise(2026)
+    lines = ["0", "m", fmt_f(0.0, 5, 1)] + names + ["-" * 19]
+    for month in range(1, 13):
+        season = math.cos(2.0 * math.pi * (month - 1) / 12.0)
+        values = [
+            totals[1] * (1.0 + 0.02 * (rng.uniform() - 0.5)),
+            totals[2] * (1.0 + 0.04 * season + 0.02 * (rng.uniform() - 0.5)),
+            totals[3] * (1.0 - 0.012 * (month - 1) + 0.015 * (rng.uniform() - 0.5)),
+            totals[4] * (1.0 + 0.03 * (rng.uniform() - 0.5)),
+            totals[5] * (1.0 + 0.05 * (rng.uniform() - 0.5)),
+            totals[6] * (1.0 + 0.03 * (rng.uniform() - 0.5)),
+            c6 * (1.0 + 0.03 * season + 0.02 * (rng.uniform() - 0.5)),
+        ]
+        row = fmt_i(100 + month, 5) + " " + "15.%02d.2026" % month + " 12:00"
+        row += "".join(" " + fmt_f(v, 7, 3) for v in values)
+        lines.append(row)
+    return lines
+
+
+def settings_lines(main_peak):
+    method = method_lines(main_peak)
+    peak = str(main_peak)
+    return method + [DATA_FOLDER, peak, peak, METHOD_NAME, peak, peak, peak,
+                     "H2a.hrm", "1", "Rus", "0"]
+
+
+def method_lines(main_peak):
+    peak = str(main_peak)
+    return [str(240), str(240), fmt_real23(TOLERANCE_PCT), "0", fmt_real23(MIN_PEAK_MV),
+            fmt_real23(MIN_PEAK_MV), peak, peak, peak, MAIN_REFERENCE_RU]
+
+
+def write_all(out, subs, compositions_dir, log):
+    ws = os.path.join(out, "workspace")
+    space = os.path.join(ws, "SPACE")
+    by_name = {s.en: s for s in subs}
+    model = retention.Model()
+    exact = {s.en: model.time_sec(s.ri) for s in subs}
+    times = {n: float(fmt_f(t, 7, 1)) for n, t in exact.items()}
+
+    comps = {}
+    for _, kind, *_ in SAMPLES:
+        comps[kind] = read_composition(os.path.join(compositions_dir, kind + ".csv"), by_name)
+    standard_names = {s.en for s, _ in comps["standard"]}
+    for r in REFERENCES:
+        for kind, comp in comps.items():
+            if r not in {s.en for s, _ in comp}:
+                raise ValueError("reference %s is missing from %s" % (r, kind))
+
+    write_lines(os.path.join(ws, "piano.dat"), library_lines(subs, times, standard_names))
+
+    peaks_of = {}
+    for name, kind, comment, drift, offset, curvature, seed in SAMPLES:
+        peaks = sample_peaks(comps[kind], exact, model, drift, offset, curvature, seed)
+        peaks_of[name] = peaks
+        raw = hrm.synthesise(retention.RUN_SEC, [p for _, p in peaks], baseline, NOISE_COUNTS, seed)
+        fmt.write_bytes(os.path.join(ws, "DATA", DATA_FOLDER, name), hrm.build(CODES, raw, comment))
+        low = min(p.height for _, p in peaks)
+        log("%s: %d substances, lowest peak %.2f mV, highest raw word %d" %
+            (name, len(peaks), counts_to_mv(low), max(raw)))
+
+    main_peak = reference_peak_number(peaks_of[STANDARD_SAMPLE], "Toluene")
+    write_lines(os.path.join(ws, "stt"), [standard_key()])
+    write_lines(os.path.join(space, "pp"), pp_lines(peaks_of[STANDARD_SAMPLE], by_name))
+    write_lines(os.path.join(ws, "oktan"), oktan_lines(subs))
+    write_lines(os.path.join(space, "treat.dat"), settings_lines(main_peak))
+    write_lines(os.path.join(space, METHOD_NAME + ".trp"), method_lines(main_peak))
+    write_lines(os.path.join(space, "pictfms"), ["jpg"])
+    comment_of = {kind: comment for _, kind, comment, *_ in SAMPLES}
+    write_lines(os.path.join(space, "tabl.obr"),
+                obr_lines([(comment_of[k], comps[k]) for k in ("reformate", "cracking")]))
+    write_lines(os.path.join(space, "base.dat"), ["0", "AI95", "m", fmt_f(0.0, 5, 1)])
+    write_lines(os.path.join(space, "AI95.db"), theme_lines(comps["mtbe"]))
+    write_lines(os.path.join(ws, "doc", "npict"), ["0"])
+    return times, comps
