@@ -7,7 +7,9 @@
 #include "app/startup.h"
 #include "common/io_error.h"
 #include "common/paths.h"
+#include "identification/peak_table_grid.h"
 #include "identification/wesed.h"
+#include "marking/pipeline.h"
 #include "marking/unit3.h"
 #include "passport/pasport.h"
 
@@ -28,7 +30,6 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -104,7 +105,12 @@ TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p
     // 11.
     readPrinterResolution();
 
+    onOpen = [this] { ze6r::openChromatogram(p); };
+    onReprocess = [this] { ze6r::processChromatogram(p); };
+    onInvert = [this] { ze6r::invertFile(p); };
     keyBindings.insert(Qt::Key_Escape, [this] { FormKeyEscape(); });
+    // Enter, SpeedButton8 and the grid's events of the peak-table stage
+    ze6r::installPeakTable(*this, p, [this] { return f ? f->form7 : nullptr; });
     updateCaption();
 }
 
@@ -188,15 +194,14 @@ void TForm1::buildPictureArea()
         rulerRow->addWidget(l);
     }
 
+    // the grid is placed by hand: a layout would not let the panel shrink below the grid
     Panel3 = new QWidget(Splitter1);
     Panel3->setMinimumHeight(4);
-    auto* bottom = new QVBoxLayout(Panel3);
-    bottom->setContentsMargins(0, 0, 0, 0);
+    Panel3->installEventFilter(this);
     StringGrid1 = new QTableWidget(0, kPeakTableColumns, Panel3);
     // row 0 of the table is its title row, as the grid fills it
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
-    bottom->addWidget(StringGrid1);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
 }
@@ -252,6 +257,14 @@ void TForm1::layoutPictureArea()
     Panel8->move(8, 34);
 }
 
+bool TForm1::eventFilter(QObject* watched, QEvent* e)
+{
+    // the strip under the grid keeps the bottom panel's buttons
+    if (watched == Panel3 && e->type() == QEvent::Resize)
+        StringGrid1->setGeometry(0, 0, Panel3->width(), std::max(Panel3->height() - 32, 0));
+    return QMainWindow::eventFilter(watched, e);
+}
+
 void TForm1::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
@@ -302,6 +315,7 @@ void TForm1::runHook(const std::function<void()>& hook)
         p.ui.inform(e.message());
     }
     refresh();
+    PaintBox1->update();
 }
 
 void TForm1::showPicturePanel()

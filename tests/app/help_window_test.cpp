@@ -1,0 +1,56 @@
+#include "app/help1.h"
+#include "app/program.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace ze6r;
+
+TEST(HelpWindow, ButtonsAndArrowKeysPage)
+{
+    Program p;
+    for (int i = 0; i < 40; ++i) p.help.lines << QStringLiteral("строка %1").arg(i);
+    TForm2 help(p);
+    help.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+    EXPECT_EQ(help.size(), QSize(473, 408));
+    EXPECT_TRUE(help.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    QTest::keyClick(&help, Qt::Key_Down);
+    EXPECT_EQ(p.help.page, 1);
+    // the keys page even while a button has the focus
+    help.SpeedButton1->setFocus();
+    QTest::keyClick(help.SpeedButton1, Qt::Key_Down);
+    EXPECT_EQ(p.help.page, 2);
+    QTest::keyClick(&help, Qt::Key_Down);
+    EXPECT_EQ(p.help.page, 2);
+    help.SpeedButton2->click();
+    EXPECT_EQ(p.help.page, 2);
+    QTest::keyClick(&help, Qt::Key_Up);
+    EXPECT_EQ(p.help.page, 1);
+    help.SpeedButton1->click();
+    help.SpeedButton1->click();
+    EXPECT_EQ(p.help.page, 0);
+    EXPECT_EQ(help.SpeedButton1->text(), QStringLiteral("Назад"));
+    EXPECT_EQ(help.SpeedButton2->text(), QStringLiteral("Вперед"));
+}
+
+TEST(HelpWindow, PaintsTheColouredText)
+{
+    Program p;
+    p.help.lines = {"@rКРАСНЫЙ ТЕКСТ КРАСНЫЙ ТЕКСТ"};
+    TForm2 help(p);
+    help.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+    const QImage img = help.grab().toImage();
+    int red = 0, black = 0;
+    for (int y = 6; y < 24; ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++red;
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60) ++black;
+        }
+    EXPECT_GT(red, 30);
+    EXPECT_EQ(black, 0);
+}

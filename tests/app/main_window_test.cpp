@@ -1,0 +1,222 @@
+#include "app/app_windows.h"
+#include "app/help1.h"
+#include "app/program.h"
+#include "app/vn600u2.h"
+#include "common/file_replace.h"
+#include "common/text_file.h"
+#include "marking/unit3.h"
+#include "passport/pasport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace ze6r;
+
+namespace {
+
+struct Workspace {
+    QTemporaryDir dir;
+    Program p;
+    QStringList told;
+    Forms forms;
+    std::unique_ptr<TForm1> main;
+
+    explicit Workspace(bool withSettings = true)
+    {
+        QDir(dir.path()).mkpath("SPACE");
+        QDir(dir.path()).mkpath("doc");
+        QFile::copy(ZE6R_SOURCE_DIR "/data/workspace/vn600.hlp", dir.filePath("vn600.hlp"));
+        QFile lab(dir.filePath("doc/lab3.gif"));
+        lab.open(QIODevice::WriteOnly);
+        lab.write("GIF89a");
+        lab.close();
+        if (withSettings) {
+            QStringList lines;
+            for (int i = 1; i <= kSettingsLineCount; ++i) lines << "1";
+            lines[19] = "Eng";
+            writeTextLines(dir.filePath("SPACE/treat.dat"), lines);
+            writeTextLines(dir.filePath("SPACE/pictfms"), {"jpg"});
+        }
+        p.programDir = dir.path();
+        p.documentsDir = dir.filePath("vndoc");
+        p.ui.inform = [this](const QString& t) { told << t; };
+        p.ui.confirm = [](const QString&) { return false; };
+    }
+    // The main window alone, or all twelve windows as the program makes them.
+    void start(bool allWindows = true)
+    {
+        if (allWindows) {
+            main = createWindows(p, forms);
+        } else {
+            main = std::make_unique<TForm1>(p);
+            forms.form1 = main.get();
+        }
+        connectWindows(p, forms);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    }
+};
+
+QString plain(QString s)
+{
+    return s.remove(QLatin1Char('&'));
+}
+
+}  // namespace
+
+TEST(MainWindow, MenuCaptionsHintsAndShortcuts)
+{
+    Workspace w;
+    w.start();
+    QStringList top;
+    for (QAction* a : w.main->menuBar()->actions()) top << plain(a->text());
+    EXPECT_EQ(top, QStringList({"Файл", "Стандарты", "Базы", "Установки", "Помощь"}));
+
+    struct Item {
+        QAction* action;
+        QString caption, hint, key;
+    };
+    const Item items[] = {
+        {w.main->N2, "Открыть", "Загрузить файл хроматограммы", "Ctrl+T"},
+        {w.main->N3, "Инвертировать", "Сохранить под другим именем", ""},
+        {w.main->N4, "Таблица TXT", "", "Ctrl+A"},
+        {w.main->N5, "Изображения", "", "Ctrl+I"},
+        {w.main->N6, "Параметры обработки", "Параметры и методики", "Ctrl+R"},
+        {w.main->N7, "Стандарты", "Архив градуировок", "Ctrl+S"},
+        {w.main->N8, "Базы", "Результаты анализов", "Ctrl+B"},
+        {w.main->N9, "Принтер", "", ""},
+        {w.main->N10, "Картинка", "", ""},
+        {w.main->N11, "Язык", "", ""},
+        {w.main->N12, "Помощь", "контекстно", "F1"},
+    };
+    for (const Item& i : items) {
+        EXPECT_EQ(plain(i.action->text()), i.caption);
+        EXPECT_EQ(i.action->statusTip(), i.hint) << i.caption.toStdString();
+        EXPECT_EQ(i.action->shortcut().toString(QKeySequence::PortableText), i.key) << i.caption.toStdString();
+    }
+    QStringList file;
+    for (QAction* a : w.main->menuBar()->actions().first()->menu()->actions())
+        file << (a->isSeparator() ? QStringLiteral("-") : plain(a->text()));
+    EXPECT_EQ(file, QStringList({"Открыть", "Инвертировать", "Таблица TXT", "Изображения", "-", "Параметры обработки"}));
+}
+
+TEST(MainWindow, StartsFromTheSettingsAndWritesThemOnClose)
+{
+    Workspace w;
+    w.start(false);
+    EXPECT_TRUE(w.told.isEmpty()) << w.told.join(' ').toStdString();
+    EXPECT_EQ(w.main->windowTitle(), QStringLiteral("Веланор-6б. ZE-6r 0.1"));
+    EXPECT_EQ(w.p.helpTopic, 10);
+    EXPECT_EQ(w.p.state.viewState, 0);
+    EXPECT_FALSE(w.p.settings.russianNames);
+    EXPECT_TRUE(w.main->RadioButton2->isChecked());
+    EXPECT_TRUE(w.main->CheckBox2->isChecked());
+    EXPECT_GT(w.p.settings.printerDpiX, 0);
+    EXPECT_EQ(w.main->Label1->text(), QStringLiteral("мин"));
+    EXPECT_EQ(w.main->Label2->text(), QStringLiteral("мВ"));
+    EXPECT_EQ(w.main->Label3->text(), QStringLiteral("гр"));
+    EXPECT_EQ(w.main->Panel3->height(), 4);
+    EXPECT_FALSE(w.main->Splitter1->handle(1)->isEnabled());
+    const int widths[] = {38, 48, 58, 58, 48, 48, 148, 98};
+    ASSERT_EQ(w.main->StringGrid1->columnCount(), 8);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(w.main->StringGrid1->columnWidth(c), widths[c]);
+    EXPECT_EQ(readWholeFile(w.p.documentsDir + "/lab3.gif"), QByteArray("GIF89a"));
+
+    // picture formats: the check boxes are the setting; the language panel applies on closing
+    w.main->N10->trigger();
+    EXPECT_TRUE(w.main->Panel7->isVisible());
+    w.main->CheckBox3->setChecked(true);
+    w.main->CheckBox2->setChecked(false);
+    w.main->SpeedButton13->click();
+    EXPECT_FALSE(w.main->Panel7->isVisible());
+    w.main->N11->trigger();
+    EXPECT_TRUE(w.main->Panel8->isVisible());
+    w.main->RadioButton1->setChecked(true);
+    EXPECT_FALSE(w.p.settings.russianNames);
+    w.main->SpeedButton14->click();
+    EXPECT_TRUE(w.p.settings.russianNames);
+
+    w.p.chrom.fileName = w.dir.filePath("DATA/DEMO/h1.hrm");
+    w.p.state.viewState = 1;
+    w.main->refresh();
+    EXPECT_EQ(w.main->windowTitle(), QStringLiteral("Веланор-6б.  Файл ") + w.p.chrom.fileName);
+
+    w.main->close();
+    EXPECT_EQ(readTextLines(w.dir.filePath("SPACE/pictfms")), QStringList({"gif"}));
+    const QStringList treat = readTextLines(w.dir.filePath("SPACE/treat.dat"));
+    ASSERT_EQ(treat.size(), kSettingsLineCount);
+    EXPECT_EQ(treat[17], QStringLiteral("h1.hrm"));
+    EXPECT_EQ(treat[19], QStringLiteral("Rus"));
+}
+
+TEST(MainWindow, MissingSettingsAreToldAndTheWindowIsStillPrepared)
+{
+    Workspace w(false);
+    w.start(false);
+    ASSERT_EQ(w.told.size(), 1);
+    EXPECT_TRUE(w.told.first().contains("pictfms"));
+    EXPECT_EQ(w.main->StringGrid1->columnWidth(6), 148);
+    EXPECT_EQ(w.p.helpTopic, 10);
+    w.main->close();
+    EXPECT_TRUE(QFileInfo::exists(w.dir.filePath("SPACE/treat.dat")));
+    EXPECT_TRUE(QFileInfo::exists(w.dir.filePath("SPACE/pictfms")));
+}
+
+TEST(MainWindow, ShortcutsShowWindowsAndEscHidesThem)
+{
+    Workspace w;
+    w.start();
+    int opened = 0;
+    w.main->onOpen = [&] { ++opened; };
+    QTest::keyClick(w.main.get(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(opened, 1);
+
+    QTest::keyClick(w.main.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(w.forms.form3->isVisible());
+    QTest::keyClick(w.main.get(), Qt::Key_F1);
+    ASSERT_TRUE(w.forms.form2->isVisible());
+    EXPECT_FALSE(w.p.help.lines.isEmpty());
+
+    // the first Esc hides the help alone, the second the parameters window
+    w.main->activateWindow();
+    EXPECT_TRUE(w.main->dispatchKey(Qt::Key_Escape));
+    EXPECT_FALSE(w.forms.form2->isVisible());
+    EXPECT_TRUE(w.forms.form3->isVisible());
+    QTest::keyClick(w.main.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w.forms.form3->isVisible());
+
+    // other keys wait for a chromatogram
+    int pressed = 0;
+    w.main->keyBindings.insert(Qt::Key_K, [&] { ++pressed; });
+    QTest::keyClick(w.main.get(), Qt::Key_K);
+    EXPECT_EQ(pressed, 0);
+    w.p.state.viewState = 1;
+    QTest::keyClick(w.main.get(), Qt::Key_K);
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST(MainWindow, ActivationAfterAPassportEditProcessesAgain)
+{
+    Workspace w;
+    w.start();
+    int runs = 0;
+    w.main->onReprocess = [&] { ++runs; w.p.state.passportChanged = false; };
+    w.forms.form4->show();
+    w.forms.form4->activateWindow();
+    QTest::qWait(20);
+    w.p.state.passportChanged = true;
+    w.main->activateWindow();
+    QTRY_COMPARE(runs, 1);
+}
