@@ -1,9 +1,189 @@
 #include "passport/pasport.h"
 
+#include "app/help_text.h"
 #include "app/program.h"
+#include "chromatogram/hrm_file.h"
+#include "common/io_error.h"
+#include "passport/passport.h"
 
-// Not built yet: the window stands empty with its caption.
-TForm4::TForm4(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Window), p(program)
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QToolButton>
+
+using namespace ze6r;
+
+namespace {
+
+constexpr int kColumnWidth = 165;
+constexpr int kRowHeight = 16;
+constexpr int kLastRowHeight = 20;
+constexpr int kGridLeft = 4;
+constexpr int kGridTop = 4;
+constexpr int kHelpTopic = 13;
+
+QTableWidgetItem* cellItem(const QString& text, bool editable)
+{
+    auto* item = new QTableWidgetItem(text);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (editable) flags |= Qt::ItemIsEditable;
+    item->setFlags(flags);
+    return item;
+}
+
+}  // namespace
+
+TForm4::TForm4(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), p(program)
 {
     setWindowTitle(QStringLiteral("Паспорт хроматограммы"));
+
+    StringGrid1 = new QTableWidget(kPassportRows, 2, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setColumnWidth(0, kColumnWidth);
+    StringGrid1->setColumnWidth(1, kColumnWidth);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int r = 0; r < kPassportRows; ++r)
+        StringGrid1->setRowHeight(r, r == kPassportRows - 1 ? kLastRowHeight : kRowHeight);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // a click decides
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    const int frame = 2 * StringGrid1->frameWidth();
+    StringGrid1->setGeometry(kGridLeft, kGridTop, 2 * kColumnWidth + frame,
+                             (kPassportRows - 1) * kRowHeight + kLastRowHeight + frame);
+    for (int r = 0; r < kPassportRows; ++r) {
+        StringGrid1->setItem(r, 0, cellItem(QString(), false));
+        StringGrid1->setItem(r, 1, cellItem(QString(), passportRowIsText(r)));
+    }
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setMaxVisibleItems(kMaxDictionaryChoices);
+    ComboBox1->setFixedWidth(kColumnWidth);
+    ComboBox1->hide();
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("?"));
+    SpeedButton1->setToolTip(QStringLiteral("Подсказка"));
+    SpeedButton1->setAutoRaise(true);
+    const int bottom = StringGrid1->geometry().bottom() + 6;
+    SpeedButton1->setGeometry(StringGrid1->geometry().right() - 24, bottom, 25, 25);
+    setFixedSize(StringGrid1->geometry().right() + kGridLeft + 1, bottom + 25 + 6);
+
+    connect(StringGrid1, &QTableWidget::cellClicked, this, &TForm4::StringGrid1Click);
+    connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &TForm4::ComboBox1Select);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm4::SpeedButton1Click);
+
+    // The labels are read once, when the window is made.
+    try {
+        const QStringList labels = passportLabels(p);
+        for (int r = 0; r < kPassportRows; ++r) StringGrid1->item(r, 0)->setText(labels.at(r));
+    } catch (const IoError& e) {
+        p.ui.inform(e.message());
+    }
+}
+
+QStringList TForm4::valueTexts() const
+{
+    QStringList texts;
+    for (int r = 0; r < kPassportRows; ++r) texts << StringGrid1->item(r, 1)->text();
+    return texts;
+}
+
+void TForm4::refresh()
+{
+    ComboBox1->hide();
+    choosingRow = -1;
+    try {
+        const QStringList values = passportValues(p);
+        for (int r = 0; r < kPassportRows; ++r) StringGrid1->item(r, 1)->setText(values.at(r));
+    } catch (const IoError& e) {
+        p.ui.inform(e.message());
+    }
+}
+
+bool TForm4::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) FormActivate();
+    else if (e->type() == QEvent::WindowDeactivate) FormDeactivate();
+    return QWidget::event(e);
+}
+
+void TForm4::FormActivate()
+{
+    if (active) return;
+    active = true;
+    enterHelpTopic(p, kHelpTopic);
+    // Edits not yet saved nor dropped by a reload stay on the grid; otherwise it shows the
+    // chromatogram as it is now.
+    if (!p.state.passportChanged) refresh();
+}
+
+void TForm4::FormDeactivate()
+{
+    if (!active) return;
+    active = false;
+    // An open cell editor hands its text to the grid first.
+    StringGrid1->setCurrentIndex(QModelIndex());
+    ComboBox1->hide();
+    if (p.state.passportChanged && p.ui.confirm(QStringLiteral("Файл изменен. Сохранить его?"))) {
+        PassportValues v;
+        try {
+            if (passportFromGrid(p, valueTexts(), v)) saveWithPassport(p, v);
+        } catch (const IoError& e) {
+            p.ui.inform(e.message());
+        }
+    }
+    leaveHelpTopic(p);
+}
+
+void TForm4::StringGrid1Click(int row, int column)
+{
+    if (column != 1) return;
+    if (passportRowMarksChange(row)) p.state.passportChanged = true;
+    if (passportRowIsText(row)) {
+        ComboBox1->hide();
+        StringGrid1->editItem(StringGrid1->item(row, 1));
+        return;
+    }
+    const QString dictionary = passportDictionary(row);
+    if (dictionary.isEmpty()) return;
+    QStringList lines;
+    try {
+        lines = readDictionary(p, dictionary);
+    } catch (const IoError& e) {
+        p.ui.inform(e.message());
+        return;
+    }
+    choosingRow = row;
+    ComboBox1->clear();
+    ComboBox1->addItems(lines);
+    const QString shown = StringGrid1->item(row, 1)->text();
+    ComboBox1->setCurrentIndex(shown.isEmpty() ? -1 : static_cast<int>(lines.indexOf(shown)));
+    ComboBox1->move(StringGrid1->x() + StringGrid1->columnViewportPosition(1) + StringGrid1->frameWidth(),
+                    StringGrid1->y() + 17 * row);
+    ComboBox1->show();
+    ComboBox1->raise();
+    ComboBox1->setFocus();
+}
+
+void TForm4::ComboBox1Select(int index)
+{
+    if (choosingRow < 0 || index < 0) return;
+    StringGrid1->item(choosingRow, 1)->setText(ComboBox1->itemText(index));
+    choosePassportLine(p, choosingRow, index);
+    choosingRow = -1;
+    ComboBox1->hide();
+}
+
+void TForm4::SpeedButton1Click()
+{
+    p.helpTopic = kHelpTopic;
+    openHelp(p);
 }

@@ -1,6 +1,12 @@
 #pragma once
-// The window "Паспорт хроматограммы" (TForm4).
+// The window "Паспорт хроматограммы" (TForm4): the passport of the current chromatogram as a
+// 17-row grid, edited in place; the dictionary rows are chosen from a drop-down list.
+#include <QStringList>
 #include <QWidget>
+
+class QComboBox;
+class QTableWidget;
+class QToolButton;
 
 namespace ze6r {
 struct Program;
@@ -11,6 +17,27 @@ class TForm4 : public QWidget {
 public:
     explicit TForm4(ze6r::Program& program, QWidget* parent = nullptr);
 
+    // The texts of the value column, row by row.
+    QStringList valueTexts() const;
+
+    QTableWidget* StringGrid1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;      // the dictionary of the row being chosen
+    QToolButton* SpeedButton1 = nullptr;  // "?": help
+
+public slots:
+    // The value column shows the passport of the chromatogram again.
+    void refresh();
+    void FormActivate();
+    void FormDeactivate();
+    void StringGrid1Click(int row, int column);
+    void ComboBox1Select(int index);
+    void SpeedButton1Click();
+
+protected:
+    bool event(QEvent* e) override;
+
 private:
     ze6r::Program& p;
+    int choosingRow = -1;  // the dictionary row the list was opened for
+    bool active = false;
 };

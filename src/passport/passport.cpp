@@ -1,6 +1,7 @@
 #include "passport/passport.h"
 
 #include "app/program.h"
+#include "chromatogram/hrm_file.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/text_file.h"
@@ -121,6 +122,28 @@ void choosePassportLine(Program& p, int row, int position)
     case 11: c.smCode = code; break;
     default: break;
     }
+}
+
+bool passportFromGrid(Program& p, const QStringList& cells, PassportValues& v)
+{
+    auto cell = [&](int row) { return row < cells.size() ? cells.at(row) : QString(); };
+    const long double frequency = truncate(readReal(cell(15)));
+    if (!(frequency > 0) || frequency > 32767) {
+        p.ui.inform(QStringLiteral("Паспорт не сохранен: частота АЦП должна быть от 1 до 32767"));
+        return false;
+    }
+    const Chromatogram& c = p.chrom;
+    v.frequencyWord = static_cast<std::int16_t>(frequency);
+    v.detectorCode = c.detectorCode;
+    v.carrierGasCode = c.carrierGasCode;
+    v.columnCode = c.columnCode;
+    v.temperatureProgramCode = c.temperatureProgramCode;
+    v.smCode = c.smCode;
+    for (int i = 1; i <= 6; ++i) v.numbers[i] = clamp16(readInteger(cut(cell(4 + i), 4)));
+    v.factor = readReal(cell(13));  // the save itself refuses a factor of 0 or below
+    v.rangeExponent = clamp16(readInteger(cell(1)));
+    v.comment = cut(cell(14), 80);
+    return true;
 }
 
 void showPassport(Program& p)

@@ -6,6 +6,7 @@
 
 namespace ze6r {
 struct Program;
+struct PassportValues;
 
 constexpr int kPassportRows = 17;
 constexpr int kPassportLabelWidth = 28;
@@ -32,6 +33,11 @@ bool passportRowMarksChange(int row);
 bool passportRowIsText(int row);
 // Sets the code of a dictionary row to the chosen position + 1 (position 0-based).
 void choosePassportLine(Program& p, int row, int position);
+
+// The record the passport save writes, from the texts of the grid (17 cells, row order) and the
+// codes the choices left in the chromatogram. False, with the reason told to the user, when a
+// value cannot be written into a file header (a factor or frequency of 0 or below).
+bool passportFromGrid(Program& p, const QStringList& cells, PassportValues& v);
 
 // Asks the passport window to show the passport again.
 void showPassport(Program& p);

@@ -1,8 +1,10 @@
 #include "platform/message_boxes.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace ze6r {
 
@@ -29,6 +31,8 @@ void installMessageBoxes(Ui& ui, QWidget* parent)
         if (dialog.exec() != QDialog::Accepted) return QStringList();
         return dialog.selectedFiles();
     };
+    // The system's program for the document's kind; its result is not examined.
+    ui.openDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
 
 }  // namespace ze6r

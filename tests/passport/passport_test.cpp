@@ -1,12 +1,14 @@
 #include "passport/passport.h"
 
 #include "app/program.h"
+#include "chromatogram/hrm_file.h"
 #include "common/cp1251.h"
 #include "common/file_replace.h"
 #include "common/io_error.h"
 #include "common/text_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -129,4 +131,132 @@ TEST(TemperatureProgram, ZeroRateDoesNotDivideByZero)
     Program p;
     parseTemperatureProgram(p, QStringLiteral("X :50g-5m;0g/m;200g-10m"));
     expectPoints(p, {{0, 50}, {5, 50}, {5, 200}, {15, 200}});
+}
+
+namespace {
+
+// A workspace whose regn.txt and dictionaries are small enough to check by eye.
+struct PassportWorkspace : Workspace {
+    PassportWorkspace()
+    {
+        QStringList regn{"Заголовок"};
+        for (int r = 0; r <= 12; ++r) regn << QStringLiteral("Строка %1").arg(r);
+        regn << "Пропуск" << "Множитель" << "Метка длиннее двадцати восьми знаков";
+        writeTextLines(dir.path() + QStringLiteral("/regn.txt"), regn);
+        dictionary(QStringLiteral("detect"), {"ПИД", "ДТП"});
+        dictionary(QStringLiteral("gas"), {"Гелий", "Водород", "Азот"});
+        dictionary(QStringLiteral("kolon"), {"Колонка 100м"});
+        dictionary(QStringLiteral("temp"), {"Т 35 :35g-1m"});
+        dictionary(QStringLiteral("sm"), {"ПИОНА"});
+        Chromatogram& c = p.chrom;
+        c.detectorCode = 1;
+        c.rangeExponent = 2;
+        c.carrierGasCode = 2;
+        c.columnCode = 0;
+        c.temperatureProgramCode = 1;
+        c.smCode = 9;
+        c.passportNumbers = {"", "250", "300", "1.2", "", "50", "0.5"};
+        c.sampleCount = 3000;
+        c.decimation = 2;
+        c.adcFrequency = 10;  // 600 s: 10 minutes
+        c.passportFactor = 1.25L;
+        c.comment = QStringLiteral("Проба 7");
+        p.peaks.peakCount = 12;
+    }
+};
+
+}  // namespace
+
+TEST(PassportText, PaspTxtHoldsLabelsPaddedTo28AndFreshValues)
+{
+    PassportWorkspace w;
+    writePassportText(w.p);
+    const QByteArray want = toCp1251(QStringLiteral(
+        "Строка 0                    ПИД\r\n"
+        "Строка 1                       2\r\n"
+        "Строка 2                    Водород\r\n"
+        "Строка 3                    \r\n"
+        "Строка 4                    Т 35 :35g-1m\r\n"
+        "Строка 5                    250\r\n"
+        "Строка 6                    300\r\n"
+        "Строка 7                    1.2\r\n"
+        "Строка 8                    \r\n"
+        "Строка 9                    50\r\n"
+        "Строка 10                   0.5\r\n"
+        "Строка 11                   \r\n"
+        "Строка 12                   10.00\r\n"
+        "Множитель                     1.3\r\n"
+        "Метка длиннее двадцати восьмПроба 7\r\n"
+        "Частота АЦП                 10.00\r\n"
+        "Отмечено пиков                12\r\n"));
+    EXPECT_EQ(readWholeFile(w.dir.path() + QStringLiteral("/pasp.txt")), want);
+}
+
+TEST(PassportText, MissingLabelsOrDictionaryFailNamingTheFile)
+{
+    struct Case { const char* remove; const char* named; };
+    const Case cases[] = {{"regn.txt", "regn.txt"}, {"SPACE/sm", "sm"}};
+    for (const Case& c : cases) {
+        PassportWorkspace w;
+        QFile::remove(w.dir.path() + QLatin1Char('/') + QString::fromUtf8(c.remove));
+        try {
+            writePassportText(w.p);
+            ADD_FAILURE() << "no error without " << c.remove;
+        } catch (const IoError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.named))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(w.dir.path() + QStringLiteral("/pasp.txt")));
+    }
+}
+
+TEST(PassportEditing, ChoiceSetsTheRowsCodeAndShowPassportSeesIt)
+{
+    PassportWorkspace w;
+    std::vector<Window> refreshed;
+    w.p.ui.refresh = [&](Window win) { refreshed.push_back(win); };
+    choosePassportLine(w.p, 2, 1);  // the second line of gas
+    EXPECT_EQ(w.p.chrom.carrierGasCode, 2);
+    choosePassportLine(w.p, 0, 1);
+    choosePassportLine(w.p, 11, 0);
+    w.p.chrom.temperatureProgramText = QStringLiteral("1");
+    choosePassportLine(w.p, 4, 4);
+    EXPECT_EQ(w.p.chrom.temperatureProgramCode, 5);
+    EXPECT_EQ(w.p.chrom.temperatureProgramText, QStringLiteral("1"));  // only the byte changes
+    const QStringList v = passportValues(w.p);
+    EXPECT_EQ(v.at(0), QStringLiteral("ДТП"));
+    EXPECT_EQ(v.at(2), QStringLiteral("Водород"));
+    EXPECT_EQ(v.at(11), QStringLiteral("ПИОНА"));
+    showPassport(w.p);
+    EXPECT_EQ(refreshed, std::vector<Window>{Window::Passport});
+}
+
+TEST(PassportEditing, GridTextsBecomeTheHeaderValuesOfTheSave)
+{
+    PassportWorkspace w;
+    QStringList cells = passportValues(w.p);
+    cells[1] = QStringLiteral("   3");
+    cells[5] = QStringLiteral("275");
+    cells[10] = QStringLiteral("12345");  // a number keeps its 4 characters
+    cells[13] = QStringLiteral("  2.5");
+    cells[14] = QString(90, QLatin1Char('k'));
+    cells[15] = QStringLiteral("12.50");
+    PassportValues v;
+    ASSERT_TRUE(passportFromGrid(w.p, cells, v));
+    EXPECT_EQ(v.rangeExponent, 3);
+    EXPECT_EQ(v.numbers[1], 275);
+    EXPECT_EQ(v.numbers[2], 300);
+    EXPECT_EQ(v.numbers[6], 1234);
+    EXPECT_EQ(v.factor, 2.5L);
+    EXPECT_EQ(v.comment.size(), 80);
+    EXPECT_EQ(v.frequencyWord, 12);
+    EXPECT_EQ(v.carrierGasCode, 2);
+    EXPECT_EQ(v.temperatureProgramCode, 1);
+
+    QStringList told;
+    w.p.ui.inform = [&](const QString& t) { told << t; };
+    for (const char* bad : {"0", "", "-5", "40000"}) {
+        cells[15] = QString::fromUtf8(bad);
+        EXPECT_FALSE(passportFromGrid(w.p, cells, v)) << bad;
+    }
+    EXPECT_EQ(told.size(), 4);
 }

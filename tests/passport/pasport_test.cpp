@@ -1,0 +1,156 @@
+#include "passport/pasport.h"
+
+#include "app/program.h"
+#include "chromatogram/hrm_file.h"
+#include "chromatogram/hrm_generator.h"
+#include "common/text_file.h"
+#include "passport/passport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace ze6r;
+
+namespace {
+
+// A workspace with labels, dictionaries and one chromatogram DATA/DEMO/H1a.hrm in memory.
+struct PassportWindow : ::testing::Test {
+    QTemporaryDir dir;
+    Program p;
+    QStringList asked;
+    bool answer = false;
+    std::unique_ptr<TForm4> form;
+
+    void SetUp() override
+    {
+        const QString ws = dir.path();
+        QDir(ws).mkpath(QStringLiteral("SPACE"));
+        QDir(ws).mkpath(QStringLiteral("DATA/DEMO"));
+        QStringList regn{"Паспорт"};
+        for (int r = 0; r <= 12; ++r) regn << QStringLiteral("Строка %1").arg(r);
+        regn << "-" << "Множитель" << "Комментарий";
+        writeTextLines(ws + QStringLiteral("/regn.txt"), regn);
+        for (const char* name : {"detect", "kolon", "temp", "sm"})
+            writeTextLines(ws + QStringLiteral("/SPACE/") + QString::fromUtf8(name), {"первая", "вторая"});
+        writeTextLines(ws + QStringLiteral("/SPACE/gas"), {"Гелий", "Водород", "Азот"});
+
+        HrmSpec spec;
+        spec.durationSec = 60;
+        spec.comment = QStringLiteral("Исходная проба");
+        writeHrm(ws + QStringLiteral("/DATA/DEMO/H1a.hrm"), spec);
+
+        p.programDir = ws;
+        p.chrom.fileName = ws + QStringLiteral("/DATA/DEMO/H1a.hrm");
+        p.chrom.dataFolder = QStringLiteral("DEMO");
+        p.chrom.carrierGasCode = 1;
+        p.chrom.adcFrequency = 12.5L;
+        p.chrom.comment = spec.comment;
+        p.helpTopic = 12;
+        p.ui.confirm = [this](const QString& t) {
+            asked << t;
+            return answer;
+        };
+        form = std::make_unique<TForm4>(p);
+        form->FormActivate();
+    }
+
+    QTableWidget* grid() const { return form->StringGrid1; }
+    void clickValue(int row)
+    {
+        const QRect r = grid()->visualItemRect(grid()->item(row, 1));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+    void leave()
+    {
+        QEvent e(QEvent::WindowDeactivate);
+        QApplication::sendEvent(form.get(), &e);
+    }
+    // The editor of the cell being edited (closed editors linger hidden until deleted).
+    QLineEdit* openEditor() const
+    {
+        for (QLineEdit* e : grid()->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+    QString newFile() const { return dir.path() + QStringLiteral("/DATA/DEMO/H2a.hrm"); }
+};
+
+}  // namespace
+
+TEST_F(PassportWindow, ShowsLabelsAndValuesAndKeepsTheHelpTopicWhileActive)
+{
+    EXPECT_EQ(grid()->item(0, 0)->text(), QStringLiteral("Строка 0"));
+    EXPECT_EQ(grid()->item(14, 0)->text(), QStringLiteral("Комментарий"));
+    EXPECT_EQ(grid()->item(15, 0)->text(), QStringLiteral("Частота АЦП"));
+    EXPECT_EQ(grid()->item(2, 1)->text(), QStringLiteral("Гелий"));
+    EXPECT_EQ(grid()->item(15, 1)->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(grid()->columnWidth(1), 165);
+    EXPECT_EQ(grid()->rowHeight(3), 16);
+    EXPECT_EQ(grid()->rowHeight(16), 20);
+    EXPECT_EQ(p.helpTopic, 13);
+    leave();
+    EXPECT_EQ(p.helpTopic, 12);
+    EXPECT_TRUE(asked.isEmpty());  // nothing was edited: no question
+}
+
+TEST_F(PassportWindow, OnlyEditableRowsMarkThePassportChanged)
+{
+    form->show();
+    for (int row : {12, 15, 16}) {
+        clickValue(row);
+        EXPECT_FALSE(p.state.passportChanged) << "row " << row;
+    }
+    clickValue(1);  // a click alone, no typing
+    EXPECT_TRUE(p.state.passportChanged);
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);  // the cell is being edited as text
+    EXPECT_EQ(editor->text(), grid()->item(1, 1)->text());
+}
+
+TEST_F(PassportWindow, ChoosingTheSecondGasSetsCodeTwo)
+{
+    form->show();
+    clickValue(2);
+    ASSERT_TRUE(form->ComboBox1->isVisible());
+    EXPECT_EQ(form->ComboBox1->y(), grid()->y() + 17 * 2);
+    EXPECT_EQ(form->ComboBox1->count(), 3);
+    EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("Гелий"));
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    EXPECT_EQ(p.chrom.carrierGasCode, 2);
+    EXPECT_EQ(grid()->item(2, 1)->text(), QStringLiteral("Водород"));
+    EXPECT_FALSE(form->ComboBox1->isVisible());
+    EXPECT_TRUE(p.state.passportChanged);
+}
+
+TEST_F(PassportWindow, LeavingAnEditedPassportAsksAndSavesOnlyOnOk)
+{
+    form->show();
+    clickValue(14);
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Новая проба"));
+
+    answer = false;
+    leave();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Файл изменен. Сохранить его?")});
+    EXPECT_FALSE(QFile::exists(newFile()));
+    EXPECT_TRUE(p.state.passportChanged);  // the main window reloads the file next
+    EXPECT_EQ(grid()->item(14, 1)->text(), QStringLiteral("Новая проба"));
+
+    // Back again: the edits not yet dropped stay on the grid; OK writes the copy.
+    form->FormActivate();
+    EXPECT_EQ(grid()->item(14, 1)->text(), QStringLiteral("Новая проба"));
+    answer = true;
+    leave();
+    EXPECT_EQ(asked.size(), 2);
+    ASSERT_TRUE(QFile::exists(newFile()));
+    EXPECT_EQ(readComment(newFile()), QStringLiteral("Новая проба"));
+    EXPECT_EQ(readComment(p.chrom.fileName), QStringLiteral("Исходная проба"));
+}
