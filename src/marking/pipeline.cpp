@@ -37,10 +37,12 @@ QString dataFolderFromPath(const QString& path)
 {
     const QStringList parts = QDir::fromNativeSeparators(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.size() < 2) return QString();
-    // The first DATA folder counts; the folder after it must not be the file itself.
-    for (int i = 0; i + 2 < parts.size(); ++i)
-        if (equalsCi(parts[i], QStringLiteral("DATA"))) return cut(parts[i + 1], kDataFolderLength);
-    return cut(parts[parts.size() - 2], kDataFolderLength);
+    // The first DATA folder counts. A file lying in DATA itself has no folder: DATA + "" + name
+    // still finds it.
+    const int file = static_cast<int>(parts.size()) - 1;
+    for (int i = 0; i < file; ++i)
+        if (equalsCi(parts[i], QStringLiteral("DATA"))) return i + 1 < file ? cut(parts[i + 1], kDataFolderLength) : QString();
+    return cut(parts[file - 1], kDataFolderLength);
 }
 
 void takeChosenChromatogram(Program& p, const QString& path)
@@ -58,7 +60,7 @@ bool openChromatogram(Program& p)
 {
     const QString dataDir = joinCi(p.programDir, {QStringLiteral("DATA")});
     QString dir = joinCi(dataDir, {p.chrom.dataFolder});
-    if (p.chrom.dataFolder.isEmpty() || !QFileInfo(dir).isDir()) {
+    if (!QFileInfo(dir).isDir()) {
         p.ui.inform(QStringLiteral("Нет папки ") + p.chrom.dataFolder);
         dir = dataDir;
     }

@@ -1,0 +1,125 @@
+#include "app/settings.h"
+#include "common/file_replace.h"
+#include "common/paths.h"
+#include "common/text_file.h"
+#include "marking_workspace.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace ze6r;
+using ze6r::testing::MarkingWorkspace;
+using ze6r::testing::separatedPeaks;
+
+namespace {
+
+struct BatchRun {
+    int exitCode = -1;
+    QStringList errLines;
+};
+
+BatchRun runBatch(const QStringList& args)
+{
+    QProcess proc;
+    proc.start(QStringLiteral(ZE6R_BATCH_EXE), args);
+    EXPECT_TRUE(proc.waitForFinished(60000));
+    BatchRun r;
+    r.exitCode = proc.exitCode();
+    r.errLines = QString::fromLocal8Bit(proc.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return r;
+}
+
+struct BatchWorkspace : MarkingWorkspace {
+    QString out;
+    BatchWorkspace()
+    {
+        out = dir.path() + QStringLiteral("/out");
+        p.method.minPeakMv = 0.5L;
+        p.method.filterTimeMs = 200;
+        p.chrom.dataFolder = QStringLiteral("SERIES1");
+        writeTextLines(settingsPath(p), settingsLines(p));
+        writeTextLines(pictureFormatsPath(p), {QStringLiteral("bmp")});
+    }
+};
+
+}  // namespace
+
+TEST(Batch, EachFileGivesItsPeaksAndPassport)
+{
+    BatchWorkspace w;
+    const double times[] = {20, 45, 70, 95};
+    const QString a = w.write("SERIES1/H1a.hrm", separatedPeaks({20, 45, 70, 95}));
+    const QString b = w.write("SERIES1/H2a.hrm", separatedPeaks({60}));
+
+    const BatchRun r = runBatch({"--workspace", w.dir.path(), "--out", w.out, a, b});
+    EXPECT_EQ(r.exitCode, 0) << r.errLines.join('\n').toStdString();
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[1/2] H1a.hrm: 4 peaks"))) << r.errLines.join('\n').toStdString();
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[2/2] H2a.hrm: 1 peaks")));
+
+    const QStringList lines = readTextLines(w.out + QStringLiteral("/H1a/peaks.txt"));
+    ASSERT_EQ(lines.size(), 4);
+    const long double sampleSec = 2 / 12.5L;  // w = nearest(12.5 × 0.2) = 2
+    for (int k = 1; k <= 4; ++k) {
+        const QString& line = lines[k - 1];
+        EXPECT_EQ(field(line, 1, 3).trimmed().toInt(), k);
+        const int start = field(line, 4, 6).trimmed().toInt();
+        const int apex = field(line, 10, 6).trimmed().toInt();
+        const int end = field(line, 16, 6).trimmed().toInt();
+        EXPECT_LT(start, apex);
+        EXPECT_LT(apex, end);
+        EXPECT_NEAR(static_cast<double>(apex * sampleSec), times[k - 1], 0.5);
+        EXPECT_EQ(field(line, 22, 2), QStringLiteral(" M"));
+        EXPECT_GT(field(line, 31, 7).trimmed().toInt(), 1000);  // apex level of a 2000-count peak
+        EXPECT_EQ(fieldFrom(line, 45), QStringLiteral(" ?"));
+    }
+    // The passport of the last file is the program directory's pasp.txt.
+    EXPECT_EQ(readWholeFile(w.out + QStringLiteral("/H2a/pasp.txt")), readWholeFile(findCi(w.dir.path(), "pasp.txt")));
+    EXPECT_EQ(readTextLines(w.out + QStringLiteral("/H2a/peaks.txt")).size(), 1);
+
+    // The settings are written back with the last file remembered.
+    const QStringList settings = readTextLines(settingsPath(w.p));
+    ASSERT_GE(settings.size(), 18);
+    EXPECT_EQ(settings[10], QStringLiteral("SERIES1"));
+    EXPECT_EQ(settings[17], QStringLiteral("H2a.hrm"));
+}
+
+TEST(Batch, BlockedOrFailedFilesAreReportedAndTheOthersStillRun)
+{
+    BatchWorkspace w;
+    const QString empty = w.data("SERIES1/H1a.hrm");
+    writeTextLines(empty, {"short"});
+    const QString missing = w.data("SERIES1/H7a.hrm");
+    const QString good = w.write("SERIES1/H2a.hrm", separatedPeaks({30, 60}));
+
+    const BatchRun r = runBatch({"--workspace", w.dir.path(), "--out", w.out, empty, missing, good});
+    EXPECT_EQ(r.exitCode, 1);
+    const QString err = r.errLines.join('\n');
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("message: Файл пустой"))) << err.toStdString();
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[1/3] H1a.hrm: blocked"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QRegularExpression(QStringLiteral("error: .*H7a.hrm")))) << err.toStdString();
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[3/3] H2a.hrm: 2 peaks"))) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(w.out + QStringLiteral("/H1a")));
+    EXPECT_EQ(readTextLines(w.out + QStringLiteral("/H2a/peaks.txt")).size(), 2);
+}
+
+TEST(Batch, UsageErrorsExitWithTwo)
+{
+    for (const QStringList& args : {QStringList{}, QStringList{"--bogus", "x.hrm"}, QStringList{"--out"}}) {
+        const BatchRun r = runBatch(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.errLines.join('\n').contains(QStringLiteral("usage: ze6r-batch")));
+    }
+}
+
+TEST(Batch, UnreadableSettingsAreToldAndNotOverwritten)
+{
+    BatchWorkspace w;
+    removeIfExists(pictureFormatsPath(w.p));
+    const QByteArray before = readWholeFile(settingsPath(w.p));
+    const QString good = w.write("SERIES1/H2a.hrm", separatedPeaks({30}));
+    const BatchRun r = runBatch({"--workspace", w.dir.path(), good});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.errLines.join('\n').contains(QStringLiteral("pictfms")));
+    EXPECT_EQ(readWholeFile(settingsPath(w.p)), before);
+}

@@ -1,0 +1,219 @@
+#include "common/real6.h"
+#include "common/text_file.h"
+#include "marking/method_file.h"
+#include "marking/parameters.h"
+#include "marking/pipeline.h"
+#include "marking/unit3.h"
+#include "marking_workspace.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace ze6r;
+using ze6r::testing::MarkingWorkspace;
+using ze6r::testing::separatedPeaks;
+
+namespace {
+
+struct Window3 : MarkingWorkspace {
+    std::unique_ptr<TForm3> form;
+
+    explicit Window3(bool show = true)
+    {
+        p.ui.refresh = [this](Window w) {
+            if (w == Window::Parameters && form) form->refresh();
+        };
+        form = std::make_unique<TForm3>(p);
+        if (show) {
+            form->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        }
+    }
+    QString cell(int row) const { return form->StringGrid1->item(row, 1)->text(); }
+    void click(int row)
+    {
+        QTableWidget* g = form->StringGrid1;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row, 1)).center());
+    }
+    // Types into the value cell of row as a user does: the editor opens and takes the text.
+    QLineEdit* type(int row, const QString& text)
+    {
+        QTableWidget* g = form->StringGrid1;
+        g->setCurrentCell(row, 1);
+        g->editItem(g->item(row, 1));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_NE(editor, nullptr);
+        if (!editor) return nullptr;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        return editor;
+    }
+    void leave()
+    {
+        QEvent e(QEvent::WindowDeactivate);
+        QApplication::sendEvent(form.get(), &e);
+    }
+};
+
+}  // namespace
+
+TEST(ParametersWindow, GridShowsTheMethod)
+{
+    Window3 w(false);
+    w.p.chrom.adcFrequency = 12.5L;
+    w.p.method.filterTimeMs = 50;
+    w.p.method.minPeakMv = toReal6(0.25L);
+    w.p.method.markingMode = 2;
+    w.p.method.retentionTolerancePct = toReal6(1.25L);
+    w.p.method.mainReferenceName = QStringLiteral("н-Гептан");
+    w.p.method.methodName = QStringLiteral("fast");
+    w.p.settings.refineEnabled = true;
+    showParameters(w.p);
+
+    const QStringList expected = {"      80", "    0.25", "Файл", "     1.3", "н-Гептан", "fast"};
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(w.cell(r), expected[r]) << r;
+    EXPECT_EQ(w.form->StringGrid1->item(0, 0)->text(), QStringLiteral("Постоянная времени фильтрации Тф, мс"));
+    EXPECT_EQ(w.form->StringGrid1->item(5, 0)->text(), QStringLiteral("Методика"));
+    EXPECT_TRUE(w.form->CheckBox1->isChecked());
+
+    w.p.method.markingMode = 0;
+    showParameters(w.p);
+    EXPECT_EQ(w.cell(2), QStringLiteral("Авто"));
+}
+
+TEST(ParametersWindow, ChoosingInTheListSetsTheMarkingModeAndReference)
+{
+    Window3 w;
+    w.p.method.methodName = QStringLiteral("fast");
+    w.p.refs.referenceCount = 2;
+    w.p.refs.referenceName[1] = QStringLiteral("бензол");
+    w.p.refs.referenceName[2] = QStringLiteral("толуол");
+    w.form->refresh();
+
+    w.click(2);
+    ASSERT_TRUE(w.form->ComboBox1->isVisible());
+    EXPECT_EQ(w.form->ComboBox1->y(), w.form->StringGrid1->y() + 17 * 2);
+    QTest::keyClick(w.form->ComboBox1, Qt::Key_Down);  // "Авто" -> "Файл"
+    EXPECT_EQ(w.p.method.markingMode, 2);
+    EXPECT_EQ(w.cell(2), QStringLiteral("Файл"));
+    EXPECT_EQ(w.p.method.methodName, QStringLiteral("?"));
+    EXPECT_FALSE(w.form->ComboBox1->isVisible());
+
+    w.click(2);
+    QTest::keyClick(w.form->ComboBox1, Qt::Key_Up);
+    EXPECT_EQ(w.p.method.markingMode, 0);
+
+    w.click(4);
+    ASSERT_EQ(w.form->ComboBox1->count(), 32);
+    EXPECT_EQ(w.form->ComboBox1->itemText(1), QStringLiteral("толуол"));
+    w.form->ComboBox1->setCurrentIndex(0);
+    QTest::keyClick(w.form->ComboBox1, Qt::Key_Down);
+    EXPECT_EQ(w.p.method.mainReferenceName, QStringLiteral("толуол"));
+    EXPECT_EQ(w.cell(4), QStringLiteral("толуол"));
+}
+
+TEST(ParametersWindow, NewUpMinTakesEffectWhenTheWindowIsLeft)
+{
+    Window3 w;
+    // one high peak (9.5 mV) and one low (about 1.9 mV)
+    HrmSpec spec = separatedPeaks({30});
+    spec.peaks.push_back(GenPeak{70, 400, 1.0, 0});
+    const QString path = w.write("SERIES1/H1a.hrm", spec);
+    w.p.method.methodName = QStringLiteral("fast");
+    takeChosenChromatogram(w.p, path);
+    processChromatogram(w.p);
+    ASSERT_EQ(w.p.peaks.peakCount, 2);
+
+    w.type(1, QStringLiteral("5"));
+    EXPECT_EQ(w.p.method.minPeakMv, toReal6(5.0L));
+    EXPECT_EQ(w.p.method.methodName, QStringLiteral("?"));
+    w.leave();
+    EXPECT_EQ(w.p.peaks.peakCount, 1);
+    EXPECT_EQ(w.p.helpTopic, w.p.savedHelpTopic);
+}
+
+TEST(ParametersWindow, LeavingWithoutAnOpenChromatogramDoesNotProcess)
+{
+    Window3 w;
+    w.p.chrom.fileName = w.data("SERIES1/none.hrm");
+    w.p.state.viewState = 0;
+    w.leave();
+    EXPECT_TRUE(w.told.isEmpty());
+}
+
+TEST(ParametersWindow, EnterInTheMethodRowStoresUnderTheTypedName)
+{
+    Window3 w;
+    w.p.method.filterTimeMs = 300;
+    w.form->Button1->click();
+    ASSERT_EQ(w.told.size(), 1);
+    EXPECT_EQ(w.told[0], QStringLiteral("Ведите имя в графе \"Методика\", нажмите Enter"));
+
+    QLineEdit* editor = w.type(5, QStringLiteral("slow"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(w.p.method.methodName, QStringLiteral("slow"));
+    const QStringList lines = readTextLines(methodFilePath(w.p, QStringLiteral("slow")));
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[0], QStringLiteral("300"));
+    QTRY_COMPARE(w.cell(5), QStringLiteral("slow"));
+    EXPECT_EQ(w.p.method.methodName, QStringLiteral("slow"));  // the editor's late commit changes nothing
+}
+
+TEST(ParametersWindow, TypedNameWithAPathIsRefused)
+{
+    Window3 w;
+    QLineEdit* editor = w.type(5, QStringLiteral("../x"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(w.told.size(), 1);
+    EXPECT_TRUE(w.told[0].contains(QStringLiteral("../x")));
+    EXPECT_FALSE(QFileInfo::exists(w.dir.path() + QStringLiteral("/x.trp")));
+    EXPECT_EQ(w.p.method.methodName, QStringLiteral("?"));
+}
+
+TEST(ParametersWindow, MethodRowOpensTheMethodDialogAndLoadsTheChoice)
+{
+    Window3 w;
+    Method stored;
+    stored.filterTimeMs = 400;
+    stored.minPeakMv = toReal6(2.0L);
+    writeTextLines(methodFilePath(w.p, QStringLiteral("gasoline")), methodFileLines(stored));
+    FileChoice asked;
+    w.p.ui.chooseFiles = [&](const FileChoice& c) {
+        asked = c;
+        return QStringList{methodFilePath(w.p, QStringLiteral("gasoline"))};
+    };
+    w.click(5);
+    EXPECT_EQ(asked.title, QStringLiteral("Методики обработки"));
+    EXPECT_EQ(asked.filter, QStringLiteral("*.trp |*.trp"));
+    EXPECT_TRUE(asked.directory.endsWith(QStringLiteral("/SPACE")));
+    EXPECT_EQ(w.p.method.methodName, QStringLiteral("gasoline"));
+    EXPECT_EQ(w.p.method.filterTimeMs, 400);
+    EXPECT_EQ(w.cell(1), QStringLiteral("    2.00"));
+    EXPECT_EQ(w.cell(5), QStringLiteral("gasoline"));
+}
+
+TEST(ParametersWindow, ActivationClearsTheBlockAndSetsHelpTopic11)
+{
+    Window3 w(false);
+    w.p.helpTopic = 12;
+    w.p.state.processingBlocked = 2;
+    QEvent e(QEvent::WindowActivate);
+    QApplication::sendEvent(w.form.get(), &e);
+    EXPECT_EQ(w.p.helpTopic, 11);
+    EXPECT_EQ(w.p.state.processingBlocked, 0);
+    w.leave();
+    EXPECT_EQ(w.p.helpTopic, 12);
+
+    w.form->CheckBox1->click();
+    EXPECT_TRUE(w.p.settings.refineEnabled);
+    w.form->CheckBox1->click();
+    EXPECT_FALSE(w.p.settings.refineEnabled);
+}

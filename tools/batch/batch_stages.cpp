@@ -1,0 +1,172 @@
+#include "batch_stages.h"
+
+#include "app/program.h"
+#include "app/settings.h"
+#include "common/file_replace.h"
+#include "common/io_error.h"
+#include "common/numbers.h"
+#include "common/paths.h"
+#include "common/text_file.h"
+#include "marking/parameters.h"
+#include "marking/pipeline.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace ze6r {
+
+namespace {
+
+void printLine(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fprintf(stderr, "%s\n", bytes.constData());
+    std::fflush(stderr);
+}
+
+// Message boxes become lines on stderr; information is acknowledged, questions answered OK.
+void installBatchUi(Ui& ui)
+{
+    ui.inform = [](const QString& t) { printLine(QStringLiteral("message: ") + t); };
+    ui.confirm = [](const QString& t) {
+        printLine(QStringLiteral("message: ") + t);
+        return true;
+    };
+    ui.warn = ui.confirm;
+    ui.chooseFiles = [](const FileChoice&) { return QStringList(); };
+    ui.redraw = [] {};
+    ui.refresh = [](Window) {};
+    ui.show = [](Window) {};
+}
+
+bool processOne(Program& p, const QString& path)
+{
+    // Each file stands alone: a block left by the previous one (an empty file, references not
+    // found) must not stop this one, as re-opening the parameters would in the window.
+    p.state.processingBlocked = 0;
+    takeChosenChromatogram(p, path);
+    processChromatogram(p);
+    return p.state.processingBlocked == 0;
+}
+
+}  // namespace
+
+const QList<BatchStage>& batchStages()
+{
+    static const QList<BatchStage> stages = {
+        {"peaks", nullptr, nullptr, writePeaksStage},
+        {"passport", nullptr, nullptr, copyPassportStage},
+    };
+    return stages;
+}
+
+void runStages(Program& p, const BatchOptions& options, const QString& outDir)
+{
+    if (!QDir().mkpath(outDir)) throwIoError(outDir, QStringLiteral("не удалось создать папку"));
+    for (const BatchStage& s : batchStages())
+        if (!s.enabled || s.enabled(options)) s.run(p, options, outDir);
+}
+
+QStringList peakLines(const Program& p)
+{
+    const PeakTable& t = p.peaks;
+    QStringList lines;
+    for (int k = 1; k <= t.peakCount; ++k) {
+        lines << fmtI(k, 3) + fmtI(t.peakStart[k], 6) + fmtI(t.peakApex[k], 6) + fmtI(t.peakEnd[k], 6) +
+                     QLatin1Char(' ') + QLatin1Char(t.peakKind[k]) + fmtI(t.peakStartLevel[k], 7) +
+                     fmtI(t.peakApexLevel[k], 7) + fmtI(t.peakEndLevel[k], 7) + QLatin1Char(' ') + t.peakName[k];
+    }
+    return lines;
+}
+
+void writePeaksStage(Program& p, const BatchOptions&, const QString& dir)
+{
+    writeTextLines(dir + QStringLiteral("/peaks.txt"), peakLines(p));
+}
+
+void copyPassportStage(Program& p, const BatchOptions&, const QString& dir)
+{
+    replaceFile(dir + QStringLiteral("/pasp.txt"), readWholeFile(findCi(p.programDir, QStringLiteral("pasp.txt"))));
+}
+
+QString batchUsage()
+{
+    QString flags;
+    for (const BatchStage& s : batchStages())
+        if (s.option) flags += QStringLiteral(" [%1]").arg(QString::fromLatin1(s.option));
+    return QStringLiteral("usage: ze6r-batch [--workspace DIR] [--out DIR]%1 FILE...").arg(flags);
+}
+
+QString parseBatchArguments(const QStringList& args, BatchOptions& options)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--workspace") || a == QLatin1String("--out")) {
+            if (i + 1 >= args.size()) return QStringLiteral("%1 needs a directory").arg(a);
+            (a == QLatin1String("--workspace") ? options.workspace : options.outDir) = args[++i];
+        } else if (a == QLatin1String("--")) {
+            options.files += args.mid(i + 1);
+            break;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return QStringLiteral("unknown option %1").arg(a);
+        } else {
+            options.files << a;
+        }
+    }
+    if (options.files.isEmpty()) return QStringLiteral("no chromatogram file given");
+    return QString();
+}
+
+int runBatch(Program& p, const BatchOptions& options)
+{
+    installBatchUi(p.ui);
+    p.programDir = QDir(options.workspace).absolutePath();
+    bool allDone = true;
+    bool settingsRead = true;
+    try {
+        readSettings(p);
+    } catch (const IoError& e) {
+        // Writing back settings that were never read would replace the user's with defaults.
+        printLine(QStringLiteral("error: ") + e.message());
+        settingsRead = false;
+        allDone = false;
+    }
+    // What the parameters window's creation does before any file is loaded.
+    if (p.chrom.adcFrequency < 16) p.chrom.adcFrequency = 16.0L;
+    showParameters(p);
+
+    const int n = static_cast<int>(options.files.size());
+    for (int i = 0; i < n; ++i) {
+        const QString path = QFileInfo(options.files[i]).absoluteFilePath();
+        const QString name = QFileInfo(path).fileName();
+        const QString progress = QStringLiteral("[%1/%2] %3: ").arg(i + 1).arg(n).arg(name);
+        try {
+            if (!processOne(p, path)) {
+                printLine(progress + QStringLiteral("blocked"));
+                allDone = false;
+                continue;
+            }
+            if (!options.outDir.isEmpty())
+                runStages(p, options, QDir(options.outDir).absoluteFilePath(QFileInfo(path).completeBaseName()));
+            printLine(progress + QStringLiteral("%1 peaks").arg(p.peaks.peakCount));
+        } catch (const IoError& e) {
+            printLine(QStringLiteral("error: ") + e.message());
+            printLine(progress + QStringLiteral("failed"));
+            allDone = false;
+        }
+    }
+
+    if (settingsRead) {
+        try {
+            writeSettings(p);
+        } catch (const IoError& e) {
+            printLine(QStringLiteral("error: ") + e.message());
+            allDone = false;
+        }
+    }
+    return allDone ? 0 : 1;
+}
+
+}  // namespace ze6r

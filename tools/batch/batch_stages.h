@@ -1,0 +1,46 @@
+#pragma once
+// ze6r-batch: the road of one analysis, headless, for many files. What is written for each
+// processed file is a list of stages, each one function called in order when its flag is on.
+#include <QString>
+#include <QStringList>
+
+namespace ze6r {
+struct Program;
+
+struct BatchOptions {
+    QString workspace = QStringLiteral(".");  // the program directory: SPACE, DATA, piano.dat
+    QString outDir;                           // empty: nothing is written per file
+    QStringList files;
+};
+
+// One stage: writes its results for the processed chromatogram into dir.
+struct BatchStage {
+    const char* name;
+    const char* option;                    // the command-line flag that turns it on; null: always
+    bool (*enabled)(const BatchOptions&);  // null: always
+    void (*run)(Program& p, const BatchOptions& options, const QString& dir);
+};
+
+// The stages in the order they run.
+const QList<BatchStage>& batchStages();
+
+// Runs every enabled stage for the current chromatogram into outDir (created when missing).
+// Throws IoError naming the file that could not be written.
+void runStages(Program& p, const BatchOptions& options, const QString& outDir);
+
+// peaks.txt: one line per peak: I(k,3), I(start,6), I(apex,6), I(end,6), a blank and the kind,
+// I(start level,7), I(apex level,7), I(end level,7), a blank and the name.
+QStringList peakLines(const Program& p);
+void writePeaksStage(Program& p, const BatchOptions& options, const QString& dir);
+// pasp.txt of the program directory, copied beside peaks.txt.
+void copyPassportStage(Program& p, const BatchOptions& options, const QString& dir);
+
+// Parses the command line (without the program name). Returns "" or the usage error.
+QString parseBatchArguments(const QStringList& args, BatchOptions& options);
+QString batchUsage();
+
+// The whole run: settings, the parameters' start-up, every file, settings written back.
+// Returns the exit code: 0 every file processed, 1 any blocked or failed.
+int runBatch(Program& p, const BatchOptions& options);
+
+}  // namespace ze6r

@@ -1,0 +1,24 @@
+// ze6r-batch [--workspace DIR] [--out DIR] FILE...: each file goes the road of "Файл" ->
+// "Открыть" without windows; messages and progress go to stderr.
+#include "app/program.h"
+#include "batch_stages.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ze6r::BatchOptions options;
+    const QString problem = ze6r::parseBatchArguments(QCoreApplication::arguments().mid(1), options);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n%s\n", problem.toLocal8Bit().constData(), ze6r::batchUsage().toLocal8Bit().constData());
+        return 2;
+    }
+    // The program record holds the whole signal and peak list: too large for the stack.
+    auto program = std::make_unique<ze6r::Program>();
+    return ze6r::runBatch(*program, options);
+}
