@@ -1,9 +1,221 @@
 #include "identification/grads.h"
 
+#include "app/help_text.h"
 #include "app/program.h"
+#include "common/io_error.h"
+#include "common/paths.h"
 
-// Not built yet: the window stands empty with its caption.
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr std::uint16_t kHelpTopic = 17;
+
+QPushButton* speedButton(const QString& caption, const QString& hint, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setToolTip(hint);
+    b->setFixedSize(25, 25);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QString cellText(const QTableWidget* grid, int row, int col)
+{
+    const QTableWidgetItem* item = grid->item(row, col);
+    return item ? item->text() : QString();
+}
+
+}  // namespace
+
 TForm5::TForm5(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Window), p(program)
 {
     setWindowTitle(QStringLiteral("Таблица ASTM и архив стандартов"));
+
+    Image1 = new QLabel(this);
+    // The picture is decoration: a workspace without it shows the window all the same.
+    const QPixmap picture(ze6r::findCi(p.programDir, QStringLiteral("pic19.jpg")));
+    if (!picture.isNull()) Image1->setPixmap(picture);
+
+    StringGrid1 = new QTableWidget(0, 8, this);
+    StringGrid1->setHorizontalHeaderLabels({"Вещество", "Гр.", "Индекс", "Чувств", "Мол.вес", "Плотн",
+                                            "t° кип", "Окт.ч."});
+    const int widths1[] = {162, 24, 60, 42, 56, 50, 50, 36};
+    for (int c = 0; c < 8; ++c) StringGrid1->setColumnWidth(c, widths1[c]);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(18);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setMinimumWidth(520);
+
+    StringGrid2 = new QTableWidget(0, 2, this);
+    StringGrid2->horizontalHeader()->hide();
+    StringGrid2->verticalHeader()->hide();
+    StringGrid2->setColumnWidth(0, 80);
+    StringGrid2->setColumnWidth(1, 30);
+    StringGrid2->verticalHeader()->setDefaultSectionSize(18);
+    StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid2->setFixedWidth(130);
+
+    SpeedButton1 = speedButton(QStringLiteral("D"), QStringLiteral("Удалить стандарт"), this);
+    SpeedButton2 = speedButton(QStringLiteral("D"), QStringLiteral("Удалить строку"), this);
+    SpeedButton3 = speedButton(QStringLiteral("I"), QStringLiteral("Вставить строку"), this);
+    SpeedButton5 = speedButton(QStringLiteral("?"), QString(), this);
+
+    auto* rowButtons = new QHBoxLayout;
+    rowButtons->addWidget(SpeedButton2);
+    rowButtons->addWidget(SpeedButton3);
+    rowButtons->addStretch();
+    rowButtons->addWidget(SpeedButton5);
+    auto* left = new QVBoxLayout;
+    left->addLayout(rowButtons);
+    left->addWidget(StringGrid1, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(Image1);
+    right->addWidget(SpeedButton1);
+    right->addWidget(StringGrid2, 1);
+    auto* all = new QHBoxLayout(this);
+    all->addLayout(left, 1);
+    all->addLayout(right);
+    resize(760, 520);
+
+    connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { StringGrid1Click(); });
+    connect(StringGrid1, &QTableWidget::itemChanged, this, [this] {
+        if (!filling) edited = true;
+    });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton5, &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
+}
+
+bool TForm5::event(QEvent* e)
+{
+    if (dialogs == 0) {
+        if (e->type() == QEvent::WindowActivate && !loaded) FormActivate();
+        else if (e->type() == QEvent::WindowDeactivate && loaded) FormDeactivate();
+    }
+    return QWidget::event(e);
+}
+
+bool TForm5::ask(const QString& text)
+{
+    ++dialogs;
+    const bool ok = p.ui.confirm(text);
+    --dialogs;
+    return ok;
+}
+
+void TForm5::FormActivate()
+{
+    p.savedHelpTopic = p.helpTopic;
+    p.helpTopic = kHelpTopic;
+    loaded = true;
+    try {
+        table = ze6r::loadLibraryTable(p);
+    } catch (const ze6r::IoError& err) {
+        table = {};
+        ++dialogs;
+        p.ui.inform(err.message());
+        --dialogs;
+    }
+    fillGrids();
+}
+
+void TForm5::fillGrids()
+{
+    filling = true;
+    StringGrid2->setRowCount(standardRows());
+    for (int k = 0; k < standardRows(); ++k) {
+        StringGrid2->setItem(k, 0, new QTableWidgetItem(table.standards[k].name));
+        StringGrid2->setItem(k, 1, new QTableWidgetItem(table.standards[k].status));
+    }
+    // One empty row after the last substance, where a new one is appended.
+    StringGrid1->setRowCount(substanceRows() + 1);
+    for (int r = 0; r <= substanceRows(); ++r)
+        for (int c = 0; c < 8; ++c)
+            StringGrid1->setItem(r, c, new QTableWidgetItem(r < substanceRows() ? table.substances[r].cells[c] : QString()));
+    filling = false;
+}
+
+void TForm5::readGrid()
+{
+    for (int r = 0; r < substanceRows(); ++r)
+        for (int c = 0; c < 8; ++c) table.substances[r].cells[c] = cellText(StringGrid1, r, c);
+}
+
+int TForm5::selectedSubstanceRow() const
+{
+    const int row = StringGrid1->currentRow();
+    return row < 0 ? 1 : row + 1;
+}
+
+void TForm5::StringGrid1Click() { edited = true; }
+
+void TForm5::SpeedButton1Click()
+{
+    const int k = StringGrid2->currentRow();
+    if (k < 0 || k >= standardRows()) return;
+    table.standards[k].status = ze6r::kStandardDeleted;
+    StringGrid2->setItem(k, 1, new QTableWidgetItem(ze6r::kStandardDeleted));
+    edited = true;
+}
+
+void TForm5::SpeedButton2Click()
+{
+    edited = true;
+    const int r = selectedSubstanceRow();
+    if (r > substanceRows()) return;  // the empty row holds no substance
+    readGrid();
+    QString name = cellText(StringGrid1, r - 1, 0);
+    const qsizetype blank = name.indexOf(QLatin1Char(' '));
+    if (blank >= 0) name = name.left(blank);
+    if (!ask(QStringLiteral("Удалить строку ") + name + QStringLiteral(" ?"))) return;
+    table.substances.removeAt(r - 1);
+    fillGrids();
+}
+
+void TForm5::SpeedButton3Click()
+{
+    const int r = selectedSubstanceRow();
+    readGrid();
+    // Rows r.. move down, so rows r and r + 1 hold the same substance until row r is edited;
+    // at the empty row an empty substance is appended.
+    if (r <= substanceRows()) table.substances.insert(r - 1, table.substances[r - 1]);
+    else table.substances.append(ze6r::LibrarySubstanceRow{});
+    edited = true;
+    fillGrids();
+    StringGrid1->setCurrentCell(r - 1, 0);
+}
+
+void TForm5::SpeedButton5Click() { ze6r::openHelp(p); }
+
+void TForm5::save()
+{
+    readGrid();
+    try {
+        ze6r::saveLibraryTable(p, table);
+        edited = false;
+    } catch (const ze6r::IoError& err) {
+        // The flag stays set, so that the next leaving asks again.
+        ++dialogs;
+        p.ui.inform(err.message());
+        --dialogs;
+    }
+}
+
+void TForm5::FormDeactivate()
+{
+    loaded = false;
+    if (edited) {
+        if (ask(QStringLiteral("Файл редактировался. Сохранить его?"))) save();
+        else edited = false;
+    }
+    p.helpTopic = p.savedHelpTopic;
 }

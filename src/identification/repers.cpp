@@ -1,9 +1,211 @@
 #include "identification/repers.h"
 
+#include "app/help_text.h"
 #include "app/program.h"
+#include "common/io_error.h"
+#include "common/numbers.h"
+#include "common/paths.h"
 
-// Not built yet: the window stands empty with its caption.
-TForm6::TForm6(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Window), p(program)
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr std::uint16_t kHelpTopic = 18;
+
+QPushButton* speedButton(const QString& caption, const QString& hint, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setToolTip(hint);
+    b->setFixedSize(25, 25);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void setCell(QTableWidget* grid, int row, int col, const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    grid->setItem(row, col, item);
+}
+
+}  // namespace
+
+TForm6::TForm6(ze6r::Program& program, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), p(program)
 {
     setWindowTitle(QStringLiteral("Список реперных пиков"));
+
+    StringGrid1 = new QTableWidget(2, 3, this);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    const int widths1[] = {90, 30, 42};
+    for (int c = 0; c < 3; ++c) StringGrid1->setColumnWidth(c, widths1[c]);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(18);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setFixedWidth(90 + 30 + 42 + 4);
+
+    StringGrid2 = new QTableWidget(480, 2, this);
+    StringGrid2->horizontalHeader()->hide();
+    StringGrid2->verticalHeader()->hide();
+    StringGrid2->setColumnWidth(0, 94);
+    StringGrid2->setColumnWidth(1, 24);
+    StringGrid2->verticalHeader()->setDefaultSectionSize(18);
+    StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid2->setFixedWidth(94 + 24 + 22);
+    StringGrid2->hide();
+    StringGrid2->installEventFilter(this);
+
+    Image1 = new QLabel(this);
+    // The picture is decoration: a workspace without it shows the window all the same.
+    const QPixmap picture(ze6r::findCi(p.programDir, QStringLiteral("pic18.jpg")));
+    if (!picture.isNull()) Image1->setPixmap(picture);
+
+    SpeedButton1 = speedButton(QStringLiteral("D"), QStringLiteral("Удалить указанный"), this);
+    SpeedButton2 = speedButton(QStringLiteral("I"), QStringLiteral("Вставить перед указанным"), this);
+    SpeedButton3 = speedButton(QStringLiteral("?"), QStringLiteral("Подсказка"), this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+    buttons->addWidget(SpeedButton3);
+    buttons->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addLayout(buttons);
+    left->addWidget(StringGrid1, 1);
+    auto* all = new QHBoxLayout(this);
+    all->addLayout(left);
+    all->addWidget(StringGrid2);
+    all->addWidget(Image1);
+    resize(420, 360);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(StringGrid2, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid2DblClick(); });
+    refresh();
 }
+
+bool TForm6::event(QEvent* e)
+{
+    if (dialogs == 0) {
+        if (e->type() == QEvent::WindowActivate) FormActivate();
+        else if (e->type() == QEvent::WindowDeactivate) FormDeactivate();
+    }
+    return QWidget::event(e);
+}
+
+bool TForm6::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == StringGrid2 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            StringGrid2DblClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TForm6::refresh()
+{
+    const ze6r::ReferenceList& refs = p.refs;
+    StringGrid1->clearContents();
+    StringGrid1->setRowCount(refs.referenceCount + 2);
+    setCell(StringGrid1, 0, 0, QStringLiteral("Имя"));
+    setCell(StringGrid1, 0, 1, QStringLiteral("t ор"));
+    setCell(StringGrid1, 0, 2, QStringLiteral("Статус"));
+    for (int i = 1; i <= refs.referenceCount; ++i) {
+        setCell(StringGrid1, i, 0, refs.referenceName[i]);
+        setCell(StringGrid1, i, 1, ze6r::fmtF(refs.referenceTime[i] / 60, 4, 1));
+        setCell(StringGrid1, i, 2, refs.referenceName[i] == p.method.mainReferenceName ? QStringLiteral("Главный") : QString());
+    }
+    for (int c = 0; c < 3; ++c) setCell(StringGrid1, refs.referenceCount + 1, c, QString());
+}
+
+void TForm6::FormActivate()
+{
+    refresh();
+    p.savedHelpTopic = p.helpTopic;
+    p.helpTopic = kHelpTopic;
+}
+
+void TForm6::FormDeactivate() { p.helpTopic = p.savedHelpTopic; }
+
+int TForm6::selectedRow() const
+{
+    const int row = StringGrid1->currentRow();
+    return row < 1 ? 1 : row;
+}
+
+void TForm6::report(const ze6r::IoError& err)
+{
+    ++dialogs;
+    p.ui.inform(err.message());
+    --dialogs;
+}
+
+void TForm6::SpeedButton1Click()
+{
+    try {
+        ze6r::deleteReference(p, selectedRow());
+    } catch (const ze6r::IoError& err) {
+        report(err);
+    }
+    refresh();
+}
+
+void TForm6::SpeedButton2Click()
+{
+    const int r = std::min(selectedRow(), p.refs.referenceCount + 1);
+    QList<ze6r::ReferenceChoice> choices;
+    bool inserted = false;
+    ++dialogs;  // a refusal is told in a message box
+    try {
+        choices = ze6r::insertReference(p, r, &inserted);
+    } catch (const ze6r::IoError& err) {
+        p.ui.inform(err.message());
+    }
+    --dialogs;
+    refresh();
+    if (!inserted) return;
+    insertedRow = r;
+    StringGrid2->clearContents();
+    StringGrid2->setRowCount(int(choices.size()));
+    for (int i = 0; i < choices.size(); ++i) {
+        setCell(StringGrid2, i, 0, choices[i].name);
+        setCell(StringGrid2, i, 1, choices[i].label);
+    }
+    StringGrid1->setCurrentCell(r, 0);
+    Image1->hide();
+    StringGrid2->show();
+    StringGrid2->setFocus();
+}
+
+void TForm6::StringGrid2DblClick()
+{
+    const int row = StringGrid2->currentRow();
+    if (insertedRow < 1 || row < 0 || row >= StringGrid2->rowCount()) return;
+    const QTableWidgetItem* item = StringGrid2->item(row, 0);
+    if (!item) return;
+    try {
+        ze6r::chooseReferenceName(p, insertedRow, item->text());
+    } catch (const ze6r::IoError& err) {
+        report(err);
+    }
+    insertedRow = 0;
+    refresh();
+    StringGrid2->hide();
+    Image1->show();
+}
+
+void TForm6::SpeedButton3Click() { ze6r::openHelp(p); }
