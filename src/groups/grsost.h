@@ -1,9 +1,19 @@
 #pragma once
-// The window "Групповой состав" (TForm8).
+// The window "Групповой состав" (TForm8): the group tables by weight and by volume, the bars,
+// the two octane numbers; from here the boiling curves (Enter), the comparison (F3) and the
+// sample save (F2).
 #include <QWidget>
+
+class QLabel;
+class QPrinter;
+class QTableWidget;
+class QToolButton;
 
 namespace ze6r {
 struct Program;
+// Prints tablr.txt and the charts on printer (its resolution is set to the program's printer
+// resolution). Throws IoError when tablr.txt cannot be read.
+void printGroupComposition(Program& p, QPrinter& printer);
 }
 
 class TForm8 : public QWidget {
@@ -11,6 +21,35 @@ class TForm8 : public QWidget {
 public:
     explicit TForm8(ze6r::Program& program, QWidget* parent = nullptr);
 
+    // Shows the last run of the group composition.
+    void refresh();
+
+    QTableWidget* StringGrid1 = nullptr;
+    QTableWidget* StringGrid2 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+
+    void SpeedButton1Click();  // help
+    void SpeedButton2Click();  // comparison with samples
+    void SpeedButton3Click();  // printing
+    void SpeedButton4Click();  // sample save
+    void SpeedButton5Click();  // on to the boiling curves
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    bool handleKey(int key);
     ze6r::Program& p;
 };

@@ -1,9 +1,129 @@
 #include "groups/vikip.h"
 
 #include "app/program.h"
+#include "common/io_error.h"
+#include "groups/group_composition.h"
+#include "groups/group_painter.h"
 
-// Not built yet: the window stands empty with its caption.
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <utility>
+
+namespace ze6r {
+
+void printBoilingCurves(Program& p, const std::array<std::array<QString, 3>, 22>& grid, QPrinter& printer)
+{
+    const int dpiX = p.settings.printerDpiX > 0 ? p.settings.printerDpiX : 300;
+    const int dpiY = p.settings.printerDpiY > 0 ? p.settings.printerDpiY : 300;
+    const Drawing page = boilingPage(grid, headingFileName(p.chrom.fileName, p.chrom.dataFolder), dpiX, dpiY);
+    printer.setResolution(dpiX);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw IoError(printer.outputFileName(), QStringLiteral("печать не удалась"));
+    painter.fillRect(QRect(0, 0, page.width, page.height), Qt::white);
+    paintDrawing(painter, page);
+    painter.end();
+}
+
+}  // namespace ze6r
+
 TForm11::TForm11(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Window), p(program)
 {
     setWindowTitle(QStringLiteral("Графики выкипания"));
+    setFixedSize(536, 383);
+    StringGrid1 = new QTableWidget(22, 3, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(1);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
+    StringGrid1->setColumnWidth(0, 40);
+    StringGrid1->setColumnWidth(1, 42);
+    StringGrid1->setColumnWidth(2, 40);
+    for (int r = 0; r < 21; ++r) StringGrid1->setRowHeight(r, 14);
+    StringGrid1->setRowHeight(21, 17);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setStyleSheet(QStringLiteral("QTableWidget { background: silver; color: navy; gridline-color: gray; }"));
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(7);
+    StringGrid1->setFont(f);
+    for (int r = 0; r < 22; ++r)
+        for (int c = 0; c < 3; ++c) StringGrid1->setItem(r, c, new QTableWidgetItem());
+    StringGrid1->item(0, 0)->setText(QStringLiteral("Уб. %"));
+    StringGrid1->item(0, 1)->setText(QStringLiteral("по весу"));
+    StringGrid1->item(0, 2)->setText(QStringLiteral("по объему"));
+    StringGrid1->setGeometry(8, 8, 124, 21 * 14 + 17 + 2);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(160, 8, 361, 321);
+    Image1->setPixmap(QPixmap::fromImage(ze6r::drawingImage(ze6r::boilingPlot(ze6r::BoilingCurves{}))));
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("?"));
+    SpeedButton1->setToolTip(QStringLiteral("Подсказка"));
+    SpeedButton1->setGeometry(8, 340, 28, 28);
+    SpeedButton22 = new QToolButton(this);
+    SpeedButton22->setObjectName(QStringLiteral("SpeedButton22"));
+    SpeedButton22->setText(QStringLiteral("П"));
+    SpeedButton22->setToolTip(QStringLiteral("Печать таблицы и графиков"));
+    SpeedButton22->setGeometry(44, 340, 28, 28);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton22, &QToolButton::clicked, this, [this] { SpeedButton22Click(); });
+}
+
+std::array<std::array<QString, 3>, 22> TForm11::gridTexts() const
+{
+    std::array<std::array<QString, 3>, 22> g;
+    for (int r = 0; r < 22; ++r)
+        for (int c = 0; c < 3; ++c) g[r][c] = StringGrid1->item(r, c)->text();
+    return g;
+}
+
+void TForm11::FormActivate()
+{
+    // The message box of a failed computation takes the activation away and gives it back: that
+    // return is not a new request, or the message would come back for ever.
+    if (std::exchange(afterMessage, false)) return;
+    try {
+        const ze6r::BoilingCurves c = ze6r::computeBoilingCurves(p);
+        for (int r = 1; r < 22; ++r)
+            for (int col = 0; col < 3; ++col) StringGrid1->item(r, col)->setText(c.grid[r][col]);
+        Image1->setPixmap(QPixmap::fromImage(ze6r::drawingImage(ze6r::boilingPlot(c))));
+    } catch (const ze6r::IoError& e) {
+        afterMessage = true;
+        p.ui.inform(e.message());
+    }
+    p.savedHelpTopic = p.helpTopic;
+    p.helpTopic = 23;
+}
+
+void TForm11::SpeedButton1Click() { p.ui.show(ze6r::Window::Help); }
+
+void TForm11::SpeedButton22Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    try {
+        ze6r::printBoilingCurves(p, gridTexts(), printer);
+    } catch (const ze6r::IoError& e) {
+        p.ui.inform(e.message());
+    }
+}
+
+bool TForm11::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) FormActivate();
+    else if (e->type() == QEvent::WindowDeactivate) p.helpTopic = p.savedHelpTopic;
+    return QWidget::event(e);
 }

@@ -1,0 +1,350 @@
+#include "groups/group_composition.h"
+
+#include "app/program.h"
+#include "common/file_replace.h"
+#include "common/numbers.h"
+#include "common/paths.h"
+#include "common/real6.h"
+#include "common/text_file.h"
+#include "identification/library.h"
+
+namespace ze6r {
+
+namespace {
+
+const char* const kRowLabels[] = {"", "парафины", "изопараф.", "ароматич.", "нафтены", "олефины", "спирты"};
+const char* const kBarLabels[] = {"", "П", "ИП", "Ар", "Нф", "О", "Сп"};
+const char* const kFileNames[] = {"", "парафины", "изопарафины", "ароматические", "нафтены", "олефины", "спирты"};
+
+long double share(long double part, long double total)
+{
+    // An empty quantitation (no peak after the start of quantitation) has no shares.
+    return total != 0 ? part / total * 100 : 0;
+}
+
+// One table of the run (weight or volume): grid texts, tablr.txt lines, bar values.
+void fillTable(const GroupCells& cells, long double unidentifiedPct, GroupGrid& grid,
+               std::array<long double, kGroupCount + 1>& groupBar,
+               std::array<long double, kMaxCarbon + 1>& columnTotal, QStringList& out)
+{
+    for (int g = 1; g <= kGroupCount; ++g) {
+        long double rowTotal = 0;
+        QString line = padRight(groupFileName(g), 13);
+        for (int c = 2; c <= kMaxCarbon; ++c) {
+            rowTotal += cells[g][c];
+            grid[g][c - 1] = groupCellText(cells[g][c]);
+            line += groupFileNumber(cells[g][c]);
+        }
+        grid[g][15] = groupCellText(rowTotal);
+        out << line + groupFileNumber(rowTotal);
+        // The bar of a group counts carbon numbers 1 to 14, unlike its row total.
+        long double bar = 0;
+        for (int c = 1; c <= kMaxCarbon - 1; ++c) bar += cells[g][c];
+        groupBar[g] = bar;
+    }
+    long double grand = 0;
+    QString line = padRight(QStringLiteral("всего"), 13);
+    for (int c = 2; c <= kMaxCarbon; ++c) {
+        long double col = 0;
+        for (int g = 1; g <= kGroupCount; ++g) col += cells[g][c];
+        columnTotal[c] = col;
+        grid[8][c - 1] = groupCellText(col);
+        line += groupFileNumber(col);
+        grand += col;
+    }
+    out << QString() << line;
+    grand += unidentifiedPct;
+    grid[8][15] = groupFileNumber(grand);
+    grid[7][15] = groupCellText(unidentifiedPct);
+    out << QString();
+}
+
+void setFixedTexts(GroupGrid& grid, const QString& corner, bool headings)
+{
+    grid[0][0] = corner;
+    if (headings) {
+        for (int c = 2; c <= kMaxCarbon; ++c) grid[0][c - 1] = QStringLiteral("C%1").arg(c);
+        grid[0][15] = QStringLiteral("всего");
+    }
+    for (int g = 1; g <= kGroupCount; ++g) grid[g][0] = groupRowLabel(g);
+    grid[7][0] = QStringLiteral("неопозн.");
+    grid[8][0] = QStringLiteral("всего");
+}
+
+}  // namespace
+
+QString groupRowLabel(int group) { return QString::fromUtf8(kRowLabels[group]); }
+QString groupBarLabel(int group) { return QString::fromUtf8(kBarLabels[group]); }
+QString groupFileName(int group) { return QString::fromUtf8(kFileNames[group]); }
+
+QString groupFileNumber(long double x) { return fmtF(x, 7, 3); }
+
+QString groupCellText(long double x)
+{
+    const QString f = fmtF(x, 7, 3);
+    if (f.size() == 7 && f[0] == QLatin1Char(' ')) return f.mid(1);
+    for (int d = 2; d >= 0; --d) {
+        const QString g = fmtF(x, 6, d);
+        if (g.size() == 6) return g;
+    }
+    return fmtF(x, 6, 0);
+}
+
+QString octaneText(long double x) { return fmtF(x, 8, 2); }
+
+GroupComposition runGroupComposition(const GroupInputs& in, long double* unidentifiedAreaSum)
+{
+    const PeakTable& peaks = *in.peaks;
+    const GroupSums& sums = *in.sums;
+    const QStringList library = readTextLines(findCi(in.programDir, QStringLiteral("piano.dat")));
+    const QString tablrPath = findCi(in.programDir, QStringLiteral("tablr.txt"));
+
+    GroupComposition r;
+    setFixedTexts(r.weightGrid, QStringLiteral("По весу:"), true);
+    setFixedTexts(r.volumeGrid, QStringLiteral("По объему:"), false);
+    r.unidentifiedWeightPct = toReal6(share(*unidentifiedAreaSum, sums.weightTotal));
+
+    QStringList out;
+    QString head = QStringLiteral("По весу:") + QString(7, QLatin1Char(' '));
+    for (int c = 2; c <= kMaxCarbon; ++c) head += padRight(QStringLiteral("C%1").arg(c), 7);
+    out << head + QStringLiteral("всего");
+    fillTable(sums.groupMatrix, r.unidentifiedWeightPct, r.weightGrid, r.weightGroupBar,
+              r.weightColumnTotal, out);
+
+    // The volume walk reads the library forward once: peaks and library lines are both in
+    // retention order, and a name missing further down stops the walk there.
+    long double unidentified = 0;
+    int pos = 0;
+    for (int k = 1; k <= peaks.peakCount; ++k) {
+        const QString& name = peaks.peakName[k];
+        if (name == QLatin1String("?")) {
+            unidentified += peaks.peakWeightedArea[k];
+            continue;
+        }
+        QString found;
+        while (pos < library.size()) {
+            const QString& line = library[pos++];
+            if (libraryName(line, in.russianNames) == name) {
+                found = reduceLine(line, in.russianNames);
+                break;
+            }
+        }
+        if (found.isNull()) break;
+        const int g = groupNumber(groupLetter(found).toLatin1());
+        const int c = carbonNumber(found);
+        // Substances of another group letter or outside C1..C15 have no cell: they are left out.
+        if (g == 0 || c < 1 || c > kMaxCarbon) continue;
+        long double d = density(found);
+        if (!(d > 0)) d = 1;  // a missing density counts as an unnamed peak's, not as a division by 0
+        r.groupVolumeMatrix[g][c] =
+            toReal6(r.groupVolumeMatrix[g][c] + share(peaks.peakWeightedArea[k] / d, sums.volumeTotal));
+    }
+    *unidentifiedAreaSum = toReal6(unidentified);
+    r.unidentifiedVolumePct = toReal6(share(unidentified, sums.volumeTotal));
+
+    out << QStringLiteral("По объему:");
+    fillTable(r.groupVolumeMatrix, r.unidentifiedVolumePct, r.volumeGrid, r.volumeGroupBar,
+              r.volumeColumnTotal, out);
+
+    r.researchOctane = toReal6(sums.weightTotal != 0 ? sums.octaneProductSum / sums.weightTotal : 0);
+    out << QStringLiteral("Октановое число (ИМ)") + octaneText(r.researchOctane);
+    writeTextLines(tablrPath, out);
+    r.computed = true;
+    return r;
+}
+
+void computeGroupComposition(Program& p)
+{
+    if (p.state.viewState != 4) return;
+    GroupInputs in;
+    in.programDir = p.programDir;
+    in.russianNames = p.settings.russianNames;
+    in.peaks = &p.peaks;
+    in.sums = &p.groups;
+    // The window shows what was computed even when a later step fails.
+    p.composition = runGroupComposition(in, &p.groups.unidentifiedAreaSum);
+    p.ui.refresh(Window::Groups);
+    computeOctaneRM(p.programDir, p.settings.russianNames, p.composition);
+    p.ui.refresh(Window::Groups);
+    p.ui.show(Window::Groups);
+}
+
+namespace {
+
+Drawing cleared(int w, int h)
+{
+    Drawing d;
+    d.width = w;
+    d.height = h;
+    d.rect(0, 0, w, h, colour::silver, colour::silver);
+    return d;
+}
+
+void scaleLines(Drawing& d, int lines, int step)
+{
+    for (int k = 0; k < lines; ++k) {
+        const int y = d.height - 10 - step * k;
+        d.line(20, y, d.width - 2, y, colour::navy);
+        d.text(4, y - 4, fmtI(k * 10, 2), colour::navy);
+    }
+}
+
+void bar(Drawing& d, int x, int width, long double v, long double scale, std::uint32_t c)
+{
+    const int h = static_cast<int>(nearestInt(v * 0.1L * scale));
+    const int base = d.height - 10;
+    d.rect(x, base, x + width, base - h, c, c);
+}
+
+}  // namespace
+
+Drawing groupBarsImage(const GroupComposition& r, int width, int height)
+{
+    Drawing d = cleared(width, height);
+    scaleLines(d, 6, 16);
+    if (!r.computed) return d;
+    for (int g = 1; g <= kGroupCount; ++g) {
+        const int x = (g - 1) * 30 + 20;
+        bar(d, x, 20, r.weightGroupBar[g], 16, colour::blue);
+        d.text(x, 2, groupBarLabel(g), colour::navy);
+    }
+    d.text(200, 2, QStringLiteral("н/оп"), colour::navy);
+    bar(d, 200, 20, r.unidentifiedWeightPct, 16, colour::blue);
+    for (int g = 1; g <= kGroupCount; ++g) bar(d, (g - 1) * 30 + 25, 20, r.volumeGroupBar[g], 16, colour::aqua);
+    bar(d, 205, 20, r.unidentifiedVolumePct, 16, colour::aqua);
+    return d;
+}
+
+Drawing carbonBarsImage(const GroupComposition& r, int width, int height)
+{
+    Drawing d = cleared(width, height);
+    scaleLines(d, 5, 20);
+    if (!r.computed) return d;
+    for (int c = 2; c <= kMaxCarbon; ++c) {
+        const int x = (c - 2) * 21 + 20;
+        bar(d, x, 11, r.weightColumnTotal[c], 20, colour::blue);
+        d.text(x, 2, c < 10 ? QStringLiteral("C%1").arg(c) : QString::number(c), colour::navy);
+    }
+    for (int c = 2; c <= kMaxCarbon; ++c) bar(d, (c - 2) * 21 + 25, 11, r.volumeColumnTotal[c], 20, colour::aqua);
+    return d;
+}
+
+Drawing groupLegendImage(int width, int height)
+{
+    Drawing d = cleared(width, height);
+    const int half = height / 2;
+    d.rect(10, 20, width - 10, half - 5, colour::blue, colour::blue);
+    d.text(8, 5, QStringLiteral("вес"), colour::navy);
+    d.rect(10, half + 20, width - 10, height - 5, colour::aqua, colour::aqua);
+    d.text(6, half + 5, QStringLiteral("об-м"), colour::navy);
+    return d;
+}
+
+QString headingFileName(const QString& fileName, const QString& dataFolder)
+{
+    const QString normal = QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = normal.split(QLatin1Char('/'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (!dataFolder.isEmpty() && parts[i].compare(dataFolder, Qt::CaseInsensitive) == 0)
+            return cut(parts.mid(i).join(QLatin1Char('/')), 32);
+    }
+    return cut(parts.isEmpty() ? QString() : parts.last(), 32);
+}
+
+bool saveGroupSample(Program& p)
+{
+    if (!p.ui.confirm(QStringLiteral("Сохранить данную таблицу как образец?"))) return false;
+    const QString space = findCi(p.programDir, QStringLiteral("SPACE"));
+    const QString path = findCi(space, QStringLiteral("tabl.obr"));
+    const QStringList old = readTextLines(path);
+    const QString key = QLatin1Char('@') + cut(p.chrom.comment, 80);
+    QStringList lines;
+    bool skipping = false;
+    for (const QString& l : old) {
+        if (l.startsWith(QLatin1Char('@'))) skipping = (l == key);
+        if (!skipping) lines << l;
+    }
+    lines << key;
+    for (int g = 1; g <= kGroupCount; ++g) {
+        QString row;
+        for (int col = 1; col <= 14; ++col) row += QLatin1Char(' ') + p.composition.weightGrid[g][col];
+        lines << row;
+    }
+    replaceFileVia(space + QStringLiteral("/z"), path, encodeTextLines(lines));
+    return true;
+}
+
+Drawing groupCompositionPage(const Program& p, int dpiX, int dpiY)
+{
+    const QStringList tablr = readTextLines(findCi(p.programDir, QStringLiteral("tablr.txt")));
+    auto cmX = [dpiX](long double cm) { return static_cast<int>(nearestInt(dpiX * cm / 2.54L)); };
+    auto cmY = [dpiY](long double cm) { return static_cast<int>(nearestInt(dpiY * cm / 2.54L)); };
+    Drawing d;
+    const int font = 10;
+    const int dx = 2 * font, dy = 4 * font;
+    d.text(0, 0, QStringLiteral("Групповой состав бензина по хроматограмме ") +
+                     headingFileName(p.chrom.fileName, p.chrom.dataFolder),
+           colour::black, font);
+    for (int n = 1; n <= 20 && n <= tablr.size(); ++n) {
+        if (n == 8 || n == 10 || n == 18) continue;
+        const QString& line = tablr[n - 1];
+        const std::uint32_t c = (n == 1 || n == 9 || n == 11 || n == 19) ? colour::green : colour::navy;
+        const int y = (n + 1) * dy;
+        d.text(dx, y, field(line, 1, 13), c, font);
+        for (int pos = 14; pos <= 112; pos += 7) {
+            const QString f = field(line, pos, 7);
+            if (!f.isEmpty()) d.text(pos * dx, y, f, c, font);
+        }
+    }
+    for (int n = 21; n <= 22 && n <= tablr.size(); ++n)
+        d.text(0, (n + 1) * dy, tablr[n - 1], colour::red, font);
+
+    const int small = 8;
+    const int T = 25 * dy;
+    const int Hc = cmY(4);
+    const int B = T + Hc;
+    const int legendW = cmX(1);
+    d.rect(0, T, legendW, T + Hc, colour::grey, colour::white);
+    d.rect(10, T + 60, legendW - 10, T + Hc / 2 - 5, colour::blue, colour::blue);
+    d.rect(10, T + Hc / 2 + 60, legendW - 10, T + Hc - 5, colour::aqua, colour::aqua);
+    d.text(8, T + 5, QStringLiteral("вес"), colour::navy, small);
+    d.text(6, T + Hc / 2 + 5, QStringLiteral("объем"), colour::navy, small);
+
+    const GroupComposition& r = p.composition;
+    auto chart = [&](long double leftCm, long double rightCm, int lines, int slotCount) {
+        const int left = cmX(leftCm), right = cmX(rightCm);
+        d.rect(left, T, right, B, colour::grey, colour::white);
+        const int s = (B - T) / lines;
+        for (int k = 0; k < lines; ++k) {
+            const int y = B - 10 - k * s;
+            d.line(left + dpiX / 5, y, right - 2, y, colour::grey);
+            d.text(left + 4, y - 4, fmtI(k * 10, 2), colour::grey, small);
+        }
+        return std::array<int, 2>{(right - left) / slotCount, s};
+    };
+    auto printedBar = [&](int x1, int x2, long double v, int s, std::uint32_t c) {
+        const int h = static_cast<int>(nearestInt(v * 0.1L * s));
+        d.rect(x1, B - 10, x2, B - 10 - h, c, c);
+    };
+    {
+        const auto [q, s] = chart(1.2L, 9.2L, 6, 6);
+        for (int g = 1; g <= kGroupCount; ++g) {
+            const int x = cmX(1.2L) + dpiX / 5 + (g - 1) * q;
+            printedBar(x, x + q - 60, readReal(r.weightGrid[g][15]), s, colour::blue);
+            printedBar(x + 30, x + q - 30, readReal(r.volumeGrid[g][15]), s, colour::aqua);
+            d.text(x + 30, T + 2, groupBarLabel(g), colour::navy, small);
+        }
+    }
+    {
+        const auto [q, s] = chart(9.4L, 19.4L, 5, 14);
+        for (int c = 2; c <= kMaxCarbon; ++c) {
+            const int x = cmX(9.4L) + dpiX / 5 + (c - 2) * q;
+            printedBar(x, x + q - 30, readReal(r.weightGrid[8][c - 1]), s, colour::blue);
+            printedBar(x + 15, x + q - 15, readReal(r.volumeGrid[8][c - 1]), s, colour::aqua);
+            d.text(x, T + 2, QStringLiteral("C%1").arg(c), colour::navy, small);
+        }
+    }
+    return d;
+}
+
+}  // namespace ze6r

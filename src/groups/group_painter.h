@@ -1,0 +1,16 @@
+#pragma once
+// Paints the shape lists of the group windows on a canvas: a window's picture or a printer page.
+#include "groups/group_drawing.h"
+
+#include <QImage>
+
+class QPainter;
+
+namespace ze6r {
+
+void paintDrawing(QPainter& painter, const Drawing& d);
+void paintShape(QPainter& painter, const Shape& s);
+// A picture of d.width x d.height with the drawing on it.
+QImage drawingImage(const Drawing& d);
+
+}  // namespace ze6r

@@ -1,0 +1,163 @@
+#include "groups/grsost.h"
+#include "groups/sravn.h"
+#include "groups/vikip.h"
+
+#include "common/file_replace.h"
+#include "group_fixture.h"
+
+#include <QLabel>
+#include <QPrinter>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace ze6r;
+using namespace ze6r::test;
+
+namespace {
+
+struct Windows : Workspace {
+    std::vector<Window> shown;
+    QStringList questions;
+    bool answer = true;
+    Windows()
+    {
+        library({{QStringLiteral("пентан"), QStringLiteral("P5"), 500, 0.5L, 36.1L, 62},
+                 {QStringLiteral("толуол"), QStringLiteral("A7"), 700, 1.0L, 110.6L, 120}});
+        peaks({{QStringLiteral("пентан"), 50}, {QStringLiteral("толуол"), 50}}, 100, 150);
+        p.groups.groupMatrix[1][5] = 50;
+        p.groups.groupMatrix[3][7] = 50;
+        p.groups.octaneProductSum = 50 * 62 + 50 * 120;
+        oktan({{9999, 1}});
+        p.chrom.comment = QStringLiteral("бензин АИ-92");
+        p.ui.show = [this](Window w) { shown.push_back(w); };
+        p.ui.confirm = [this](const QString& q) { questions << q; return answer; };
+        computeGroupComposition(p);
+        shown.clear();
+    }
+};
+
+void key(QWidget* w, Qt::Key k) { QTest::keyClick(w, k); }
+
+}  // namespace
+
+TEST(GroupWindow, ShowsTheRunAndTheOctaneNumbers)
+{
+    Windows w;
+    TForm8 form(w.p);
+    form.refresh();
+    EXPECT_EQ(form.StringGrid1->item(0, 1)->text(), QStringLiteral("C2"));
+    EXPECT_EQ(form.StringGrid1->item(1, 4)->text(), QStringLiteral("50.000"));
+    EXPECT_EQ(form.StringGrid1->item(8, 15)->text(), QStringLiteral("100.000"));
+    EXPECT_EQ(form.StringGrid2->item(0, 0)->text(), QStringLiteral("По объему:"));
+    EXPECT_EQ(form.StringGrid2->item(1, 4)->text(), QStringLiteral("66.667"));
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("   91.00"));
+    EXPECT_EQ(form.Label2->text(), QStringLiteral("  100.00"));
+    EXPECT_EQ(form.Image1->pixmap().size(), QSize(225, 105));
+}
+
+TEST(GroupWindow, F2AsksAndSavesTheSampleOnlyOnOk)
+{
+    Windows w;
+    writeTextLines(w.samples(), {QStringLiteral("образцы")});
+    TForm8 form(w.p);
+    form.refresh();
+    w.answer = false;
+    key(&form, Qt::Key_F2);
+    EXPECT_EQ(readTextLines(w.samples()), QStringList{QStringLiteral("образцы")});
+    w.answer = true;
+    key(form.StringGrid1, Qt::Key_F2);  // keys reach the form whichever control has them
+    const QStringList lines = readTextLines(w.samples());
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[1], QStringLiteral("@бензин АИ-92"));
+    EXPECT_EQ(field(lines[2], 22, 7), QStringLiteral(" 50.000"));  // C5 of paraffins
+    EXPECT_EQ(w.questions, QStringList(2, QStringLiteral("Сохранить данную таблицу как образец?")));
+}
+
+TEST(GroupWindow, F3OpensTheComparisonAndEnterTheBoilingCurves)
+{
+    Windows w;
+    TForm8 form(w.p);
+    form.show();
+    key(&form, Qt::Key_F3);
+    EXPECT_EQ(w.shown, std::vector<Window>{Window::Samples});
+    EXPECT_TRUE(form.isVisible());
+    key(&form, Qt::Key_Return);
+    EXPECT_EQ(w.shown, (std::vector<Window>{Window::Samples, Window::Boiling}));
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(GroupWindow, ActivationSetsHelpTopicTwenty)
+{
+    Windows w;
+    w.p.helpTopic = 16;
+    TForm8 form(w.p);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(w.p.helpTopic, 20);
+    EXPECT_EQ(w.p.savedHelpTopic, 16);
+}
+
+TEST(GroupWindow, PrintsToPdf)
+{
+    Windows w;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(w.path(QStringLiteral("groups.pdf")));
+    printGroupComposition(w.p, printer);
+    EXPECT_TRUE(readWholeFile(w.path(QStringLiteral("groups.pdf"))).startsWith("%PDF"));
+}
+
+TEST(BoilingWindow, ActivationFillsTheGridAndPrintingUsesIt)
+{
+    Windows w;
+    TForm11 form(w.p);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(w.p.helpTopic, 23);
+    EXPECT_EQ(form.StringGrid1->item(1, 1)->text(), QStringLiteral(" 36.10"));
+    EXPECT_EQ(form.StringGrid1->item(21, 0)->text(), QStringLiteral(" 99.5"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(w.path(QStringLiteral("boiling.pdf")));
+    printBoilingCurves(w.p, form.gridTexts(), printer);
+    EXPECT_TRUE(readWholeFile(w.path(QStringLiteral("boiling.pdf"))).startsWith("%PDF"));
+}
+
+TEST(SamplesWindow, KeysMouseAndDeletion)
+{
+    Windows w;
+    QStringList lines;
+    for (int n = 1; n <= 20; ++n) {
+        lines << QStringLiteral("@образец %1").arg(n);
+        for (int q = 1; q <= 6; ++q) lines << QStringLiteral("  1.000").repeated(14);
+    }
+    // Sample 16 is the closest: it equals the current table.
+    for (int q = 1; q <= 6; ++q) {
+        QString row;
+        for (int i = 1; i <= 14; ++i) row += QLatin1Char(' ') + w.p.composition.weightGrid[q][i];
+        lines[15 * 7 + q] = row;
+    }
+    writeTextLines(w.samples(), lines);
+    TForm10 form(w.p);
+    form.drawPatternComparison();
+    EXPECT_EQ(form.selectedPattern(), 16);
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("образец 16"));
+    // The mark of tile 16 is red, at (360, 56 × 3 + 44).
+    EXPECT_EQ(form.picture().pixelColor(360 + 50, 3 * 56 + 44), QColor(Qt::red));
+    key(&form, Qt::Key_Down);
+    EXPECT_EQ(form.selectedPattern(), 20);
+    EXPECT_EQ(form.picture().pixelColor(360 + 50, 3 * 56 + 44), QColor(Qt::black));
+    key(&form, Qt::Key_Up);
+    key(&form, Qt::Key_Left);
+    EXPECT_EQ(form.selectedPattern(), 15);
+    QTest::mouseClick(form.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(130, 10));
+    EXPECT_EQ(form.selectedPattern(), 2);
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("образец 2"));
+    form.SpeedButton2Click();
+    EXPECT_EQ(form.comparison().patternCount, 19);
+    EXPECT_EQ(form.selectedPattern(), 15);  // the former sample 16, closest again
+    EXPECT_EQ(readTextLines(w.samples()).size(), 19 * 7);
+}
