@@ -5,6 +5,7 @@
 #include "common/io_error.h"
 #include "common/paths.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -146,6 +147,13 @@ void TForm5::fillGrids()
 
 void TForm5::readGrid()
 {
+    // A cell still being typed in counts as edited: the speed buttons take no focus, so the
+    // editor is still open when they are pressed or when the window is left.
+    QWidget* editor = QApplication::focusWidget();
+    if (editor && StringGrid1->viewport()->isAncestorOf(editor)) {
+        QMetaObject::invokeMethod(StringGrid1, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+        StringGrid1->reset();
+    }
     for (int r = 0; r < substanceRows(); ++r)
         for (int c = 0; c < 8; ++c) table.substances[r].cells[c] = cellText(StringGrid1, r, c);
 }

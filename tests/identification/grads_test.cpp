@@ -2,6 +2,8 @@
 
 #include "identification/library_fixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -109,6 +111,20 @@ TEST_F(LibraryWindow, EditedNameDeletedRowAndDeletedStandardAreSaved)
     EXPECT_EQ(read("piano.dat"),
               QStringList({s1, "-", substanceLine({"Propane", "Пропан-2", "P3", 300, 1, 44.1, 0.5, -42, 0,
                                                    timeField(205)})}));
+}
+
+TEST_F(LibraryWindow, TextStillInTheEditorIsSaved)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->StringGrid1->setCurrentCell(0, 6);
+    form->StringGrid1->editItem(form->StringGrid1->item(0, 6));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("-42.5"));
+    form->StringGrid1Click();
+    form->FormDeactivate();
+    EXPECT_EQ(field(read("piano.dat")[3], 102, 9), QStringLiteral("   -42.50"));
 }
 
 TEST_F(LibraryWindow, InsertDuplicatesTheRowOrAppendsAnEmptyOne)
