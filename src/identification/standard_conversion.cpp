@@ -20,8 +20,12 @@ QString withStandardField(const QString& line, int p, const QString& field8)
 
 }  // namespace
 
-QStringList convertedLibrary(const Program& p, const QStringList& library)
+QStringList convertedLibrary(const Program& p, const QStringList& library, QString* problem)
 {
+    auto fail = [problem](const QString& text) {
+        if (problem) *problem = text;
+        return QStringList();
+    };
     const QString key = buildStandardKey(p);
     const bool russian = p.settings.russianNames;
     QStringList out;
@@ -38,6 +42,10 @@ QStringList convertedLibrary(const Program& p, const QStringList& library)
         out << key;
     }
     out << (i < library.size() ? library[i++] : QStringLiteral("-"));
+    // A field beyond character 255 would be cut off when the line is written.
+    if (column > kLastFittingColumn)
+        return fail(QStringLiteral("Нет места для стандарта %1 в строках piano.dat: удалите ненужный стандарт")
+                        .arg(column + 1));
 
     long double tPrev = kConversionStartTime;
     long double iPrev = kConversionStartIndex;
@@ -47,7 +55,7 @@ QStringList convertedLibrary(const Program& p, const QStringList& library)
         QStringList buffer;
         bool matched = false;
         while (!matched) {
-            if (buffer.size() == kConversionWindow) return {};
+            if (buffer.size() == kConversionWindow) return fail(QStringLiteral("Много неопознанных веществ"));
             // Past the end of the library the lines read as empty, so a missing name ends here too.
             buffer << (i < library.size() ? library[i] : QString());
             ++i;
@@ -74,9 +82,10 @@ QStringList convertedLibrary(const Program& p, const QStringList& library)
 void convertToStandard(Program& p)
 {
     const QStringList library = readTextLines(libraryPath(p));
-    const QStringList converted = convertedLibrary(p, library);
+    QString problem;
+    const QStringList converted = convertedLibrary(p, library, &problem);
     if (converted.isEmpty()) {
-        p.ui.inform(QStringLiteral("Много неопознанных веществ"));
+        p.ui.inform(problem);
         return;
     }
     replaceLibrary(p, converted);

@@ -16,11 +16,15 @@ constexpr long double kConversionStartIndex = 100.0L;
 // Library lines taken between two consecutive named peaks, the second one's own line included.
 constexpr int kConversionWindow = 64;
 
-// The library lines after conversion, or an empty list when a named peak is not found within
-// kConversionWindow lines ("Много неопознанных веществ").
-QStringList convertedLibrary(const Program& p, const QStringList& library);
-// Converts and rewrites piano.dat, keeping its former content as piano.bak. On "Много
-// неопознанных веществ" no file changes. Throws IoError on a file failure.
+// The highest standard column whose field still fits in a 255-character line.
+constexpr int kLastFittingColumn = (255 - 123) / 8;
+
+// The library lines after conversion, or an empty list with *problem set to the message: a named
+// peak not found within kConversionWindow lines ("Много неопознанных веществ"), or a standard
+// column that no longer fits in a library line.
+QStringList convertedLibrary(const Program& p, const QStringList& library, QString* problem = nullptr);
+// Converts and rewrites piano.dat, keeping its former content as piano.bak. On a problem the
+// message is shown and no file changes. Throws IoError on a file failure.
 void convertToStandard(Program& p);
 
 }  // namespace ze6r

@@ -125,6 +125,33 @@ TEST_F(Conversion, AtMost64LinesUpToANamedPeak)
     }
 }
 
+TEST_F(Conversion, ColumnBeyondTheLineLengthIsRefused)
+{
+    for (int standards : {16, 17}) {
+        SCOPED_TRACE(standards);
+        QStringList library;
+        QString fields;
+        for (int k = 0; k < standards; ++k) {
+            library << QStringLiteral("#S%1").arg(k);
+            fields += timeField(k + 1);
+        }
+        library << "-" << B + fields;
+        write("piano.dat", library);
+        namePeaks({{"Пентан", 300}});
+        said.clear();
+        convertToStandard(p);
+        const QStringList out = read("piano.dat");
+        if (standards == 16) {
+            EXPECT_TRUE(said.isEmpty());
+            EXPECT_EQ(out.last(), B + fields + "*  300.0");  // column 16 ends at character 251
+        } else {
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said[0].startsWith(QStringLiteral("Нет места для стандарта 18")));
+            EXPECT_EQ(out, library);
+        }
+    }
+}
+
 TEST_F(Conversion, SameRetentionIndexGivesThePeakTime)
 {
     const QString methane = substanceLine({"Methane", "Метан", "P1", 100});
