@@ -1,9 +1,119 @@
 #include "identification/wesed.h"
 
+#include "app/help_text.h"
 #include "app/program.h"
+#include "common/io_error.h"
 
-// Not built yet: the window stands empty with its caption.
-TForm7::TForm7(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Window), p(program)
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kGridRows = 64;
+constexpr int kHelpTopic = 19;
+
+}  // namespace
+
+TForm7::TForm7(ze6r::Program& program, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), p(program)
 {
     setWindowTitle(QStringLiteral("Возможные вещества"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(2, 2, 2, 2);
+    auto* top = new QHBoxLayout;
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setText(QStringLiteral("?"));
+    SpeedButton1->setToolTip(QStringLiteral("Подсказка"));
+    top->addStretch(1);
+    top->addWidget(SpeedButton1);
+    box->addLayout(top);
+
+    // Row 0 holds the headings, as a fixed row; rows 1..64 the candidates.
+    StringGrid1 = new QTableWidget(kGridRows + 1, 3, this);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    const int widths[3] = {122, 42, 16};
+    const QString headings[3] = {QStringLiteral("Вещество"), QStringLiteral("t ориент"), QStringLiteral("Гр")};
+    for (int c = 0; c < 3; ++c) {
+        StringGrid1->setColumnWidth(c, widths[c]);
+        auto* item = new QTableWidgetItem(headings[c]);
+        item->setFlags(Qt::ItemIsEnabled);
+        StringGrid1->setItem(0, c, item);
+    }
+    box->addWidget(StringGrid1);
+    resize(122 + 42 + 16 + 40, 320);
+
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { StringGrid1DblClick(row); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { ze6r::openHelp(p); });
+}
+
+void TForm7::showFor(int k)
+{
+    peak = k;
+    try {
+        candidates = ze6r::listPossibleSubstances(p, k);
+    } catch (const ze6r::IoError& e) {
+        candidates = {};
+        fillGrid();
+        p.ui.inform(e.message());
+        return;
+    }
+    fillGrid();
+    show();
+    raise();
+}
+
+void TForm7::fillGrid()
+{
+    for (int r = 1; r <= kGridRows; ++r) {
+        const bool filled = r <= int(candidates.rows.size());
+        const ze6r::PossibleSubstance* c = filled ? &candidates.rows[r - 1] : nullptr;
+        const QString texts[3] = {c ? c->name : QString(), c ? c->timeText : QString(),
+                                  c ? QString(c->group) : QString()};
+        for (int col = 0; col < 3; ++col) {
+            auto* item = new QTableWidgetItem(texts[col]);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            StringGrid1->setItem(r, col, item);
+        }
+    }
+    StringGrid1->clearSelection();
+    if (candidates.closest > 0) {
+        StringGrid1->setCurrentCell(candidates.closest, 0);
+        StringGrid1->selectRow(candidates.closest);
+    }
+}
+
+void TForm7::StringGrid1DblClick(int row)
+{
+    if (row < 1 || row > int(candidates.rows.size())) return;
+    try {
+        ze6r::choosePossibleSubstance(p, peak, candidates.rows[row - 1]);
+    } catch (const ze6r::IoError& e) {
+        p.ui.inform(e.message());
+    }
+    if (onNameChosen) onNameChosen();
+    hide();
+}
+
+bool TForm7::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) ze6r::enterHelpTopic(p, kHelpTopic);
+    if (e->type() == QEvent::WindowDeactivate) ze6r::leaveHelpTopic(p);
+    return QWidget::event(e);
+}
+
+void TForm7::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

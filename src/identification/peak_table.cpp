@@ -1,0 +1,455 @@
+#include "identification/peak_table.h"
+
+#include "app/program.h"
+#include "chromatogram/hrm_file.h"
+#include "common/file_replace.h"
+#include "common/numbers.h"
+#include "common/paths.h"
+#include "common/real6.h"
+#include "common/text_file.h"
+#include "groups/accumulation.h"
+#include "identification/library.h"
+#include "identification/possible_substances.h"
+#include "identification/reference_peaks.h"
+#include "marking/detection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+
+namespace ze6r {
+
+namespace {
+
+const QString kUnnamed = QStringLiteral("?");
+
+// Counts to millivolts at gain 1: the table file holds heights and areas without the range gain.
+constexpr long double kMvPerCount = 10000.0L / 2097152.0L;
+
+long double libraryTime(const QString& line, int column, bool russian)
+{
+    return standardTime(reduceLine(line, russian), column);
+}
+
+// A density the library leaves empty or zero would divide the volume share by zero; such a
+// substance is counted like an unnamed peak, with density 1.
+long double usableDensity(long double d)
+{
+    return d > 0 ? d : 1.0L;
+}
+
+// The library walked forward only, as every reader of the peak table does: a name is looked for
+// from where the previous search stopped, so the names must follow library order.
+struct ForwardLibrary {
+    QStringList lines;
+    int pos = 0;
+    bool russian = true;
+
+    // The reduced line of the next substance called name, or an empty text when the library
+    // ends first (pos then stays at the end).
+    bool find(const QString& name, QString* reduced)
+    {
+        while (pos < lines.size()) {
+            const QString& line = lines[pos++];
+            if (libraryName(line, russian) == name) {
+                *reduced = reduceLine(line, russian);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+ForwardLibrary openLibrary(const Program& p)
+{
+    ForwardLibrary lib;
+    lib.lines = readTextLines(libraryPath(p));
+    lib.pos = firstSubstanceLine(lib.lines);
+    lib.russian = p.settings.russianNames;
+    return lib;
+}
+
+// A value for a height or area field: fixed notation below 100000, else exponent notation.
+QString heightField(long double v)
+{
+    return v < 100000.0L ? fmtF(v, 9, 3) : fmtE(v, 9);
+}
+
+long double percentOf(long double part, long double total)
+{
+    return total != 0 ? part / total * 100.0L : 0.0L;
+}
+
+// The part of fileName from the folder under DATA on: the folder and the file name.
+QString folderAndFile(const Chromatogram& c)
+{
+    const QString path = QDir::fromNativeSeparators(c.fileName);
+    qsizetype at = -1;
+    if (!c.dataFolder.isEmpty()) {
+        // The folder is found as a whole path component, so that a short folder name cannot
+        // match inside an earlier directory of the path.
+        const QString component = QLatin1Char('/') + c.dataFolder + QLatin1Char('/');
+        const qsizetype slash = path.lastIndexOf(component);
+        at = slash >= 0 ? slash + 1 : path.indexOf(c.dataFolder);
+    }
+    return QDir::toNativeSeparators(at >= 0 ? path.mid(at) : path);
+}
+
+void storeName(PeakTable& t, int k, const QString& name)
+{
+    t.peakName[k] = cut(name, 32);
+}
+
+}  // namespace
+
+long double peakTimeSec(const Program& p, int k)
+{
+    return sampleTimeSec(p.chrom, p.peaks.peakApex[k]);
+}
+
+QString peakTablePath(const Program& p)
+{
+    return findCi(p.programDir, QStringLiteral("tabl.txt"));
+}
+
+void buildPeakTable(Program& p)
+{
+    if (p.state.viewState != 1) return;
+    PeakTable& t = p.peaks;
+    for (int k = 1; k <= t.peakCount; ++k) {
+        const char kind = t.peakKind[k];
+        if (kind != 'B' && kind != 'E' && kind != 'G') t.peakKind[k] = 'M';
+    }
+    saveMarking(p);
+    saveReferences(p);
+    p.state.viewState = 4;
+    subtractBaseline(p);
+    identifyPeaks(p);
+    cutAtLastReference(p);
+    if (p.settings.refineEnabled) refineUnidentifiedPeaks(p);
+    measureAreas(p);
+    computeConcentrations(p);
+    writePeakTableText(p);
+    p.helpTopic = 16;
+}
+
+void subtractBaseline(Program& p)
+{
+    p.view.signalOffset = 0;
+    PeakTable& t = p.peaks;
+    auto& s = p.chrom.samples;
+    const int n = t.peakCount;
+    const int last = p.chrom.sampleCount;
+    // Without a peak there is no base line to draw under anything: the signal stays as it is.
+    if (n == 0) return;
+
+    auto at = [&](int i) -> std::int16_t { return i >= 0 && i <= kMaxSamples ? s[i] : 0; };
+    auto put = [&](int i, long double v) {
+        if (i >= 1 && i <= kMaxSamples) s[i] = clamp16(v);
+    };
+    // A zero-width span (a one-sample peak, a one-sample gap) has no slope: the base is level.
+    auto slopeOf = [&](int from, int to) -> long double {
+        return to > from ? (static_cast<long double>(at(to)) - at(from)) / (to - from) : 0.0L;
+    };
+
+    for (int i = 2; i <= n; ++i) {
+        if (t.peakKind[i] == 'G' || t.peakKind[i] == 'E') {
+            t.peakStart[i] = t.peakEnd[i - 1];
+            t.peakStartLevel[i] = at(t.peakStart[i]);
+        }
+    }
+
+    {
+        const int first = t.peakStart[1];
+        const long double base = at(10);
+        const long double slope = first > 0 ? (static_cast<long double>(at(first)) - at(10)) / first : 0.0L;
+        for (int k = 1; k <= first - 1; ++k) put(k, at(k) - base - nearest(slope * k));
+    }
+
+    int e = 0;
+    long double base = 0, slope = 0;
+    for (int i = 1; i <= n; ++i) {
+        const char kind = t.peakKind[i];
+        if (i > 1 && (kind == 'M' || kind == 'B')) {
+            const int a = t.peakEnd[i - 1] + 1;
+            const int b = t.peakStart[i] - 1;
+            const long double gapBase = at(a);
+            const long double gapSlope = slopeOf(a, b);
+            for (int k = a; k <= b; ++k) put(k, at(k) - gapBase - nearest(gapSlope * (k - a)));
+        }
+        if (kind == 'B') {
+            e = t.peakStart[i];
+            base = t.peakStartLevel[i];
+            int f = t.peakEnd[i];
+            for (int j = i + 1; j <= n; ++j) {
+                if (t.peakKind[j] == 'E') {
+                    f = t.peakEnd[j];
+                    break;
+                }
+            }
+            slope = slopeOf(e, f);
+        } else if (kind != 'G' && kind != 'E') {
+            e = t.peakStart[i];
+            base = t.peakStartLevel[i];
+            slope = slopeOf(e, t.peakEnd[i]);
+        }
+        const int from = (kind == 'G' || kind == 'E') ? t.peakStart[i] + 1 : t.peakStart[i];
+        for (int k = from; k <= t.peakEnd[i]; ++k) {
+            const long double v = at(k) - base - nearest(slope * (k - e));
+            put(k, std::fabs(v));
+        }
+        t.peakStartLevel[i] = at(t.peakStart[i]);
+        t.peakEndLevel[i] = at(t.peakEnd[i]);
+    }
+
+    const int a = t.peakEnd[n] + 1;
+    const long double trailBase = at(a);
+    for (int k = a; k <= last; ++k) put(k, at(k) - trailBase);
+}
+
+void identifyPeaks(Program& p)
+{
+    PeakTable& t = p.peaks;
+    const ReferenceList& refs = p.refs;
+    const bool russian = p.settings.russianNames;
+    const QStringList lines = readTextLines(libraryPath(p));
+    int pos = 0;
+    const StandardColumn column = findStandardColumn(lines, p, &pos);
+
+    struct Candidate {
+        long double time;
+        QChar group;
+        QString name;
+    };
+    auto candidateOf = [&](const QString& line) {
+        return Candidate{libraryTime(line, column.k, russian), groupLetter(reduceLine(line, russian)),
+                         libraryName(line, russian)};
+    };
+
+    std::vector<Candidate> window;
+    for (int r = 1; r <= refs.referenceCount; ++r) {
+        // The window of reference r: the substances from the previous window's last line up to
+        // and including the first one named as the reference.
+        if (r == 1) {
+            window.clear();
+        } else if (!window.empty()) {
+            const Candidate lastOfPrevious = window.back();
+            window.assign(1, lastOfPrevious);
+        }
+        while (pos < lines.size()) {
+            window.push_back(candidateOf(lines[pos++]));
+            if (window.back().name == refs.referenceName[r]) break;
+        }
+
+        const int segmentEnd = refs.referencePeakNo[r];
+        const int segmentStart = r == 1 ? 1 : refs.referencePeakNo[r - 1];
+        if (window.empty()) {
+            for (int j = segmentStart; j <= segmentEnd && j <= t.peakCount; ++j) t.peakNameSource[j] = 0;
+            continue;
+        }
+        const long double A = r == 1 ? kQuantitationStartSec : window.front().time;
+        const long double D = r == 1 ? kQuantitationStartSec : refs.referenceTime[r - 1];
+        const long double B = window.back().time;
+        const long double C = refs.referenceTime[r];
+
+        for (int j = segmentStart; j <= segmentEnd && j <= t.peakCount; ++j) {
+            t.peakNameSource[j] = 0;
+            if (t.peakName[j] != kUnnamed) continue;
+            const long double time = peakTimeSec(p, j);
+            // Two references at one time give no scale: library times are then taken to run
+            // with the measured ones from the earlier anchor.
+            const long double expected = C != D ? A + (time - D) * (B - A) / (C - D) : A + (time - D);
+
+            long double best = 99999.0L;
+            int chosen = -1;
+            for (int c = 0; c < int(window.size()); ++c) {
+                const long double d = std::fabs(window[c].time - expected);
+                if (d < best) {
+                    best = d;
+                    chosen = c;
+                }
+            }
+            if (chosen < 0) continue;  // nothing within reach: the peak stays "?"
+            const Candidate& cand = window[chosen];
+            if (time <= 0 || best / time * 100.0L > p.method.retentionTolerancePct) t.peakNameSource[j] |= 1;
+            if (cand.group == QLatin1Char('O')) t.peakNameSource[j] += 2;
+
+            int before = j - 1;
+            while (before >= 1 && t.peakName[before] == kUnnamed) --before;
+            if (before >= 1 && t.peakName[before] == cand.name) continue;
+            if (t.peakNameSource[j] & 1) {
+                t.peakNameSource[j] = 0;
+                continue;
+            }
+            storeName(t, j, cand.name);
+        }
+    }
+}
+
+void cutAtLastReference(Program& p)
+{
+    const ReferenceList& refs = p.refs;
+    p.peaks.peakCount = refs.referenceCount > 0 ? refs.referencePeakNo[refs.referenceCount] : 0;
+}
+
+void measureAreas(Program& p)
+{
+    recomputePeakLevels(p);
+    PeakTable& t = p.peaks;
+    for (int k = 1; k <= t.peakCount; ++k) {
+        long long sum = 0;
+        for (int i = t.peakStart[k]; i <= t.peakEnd[k] && i <= kMaxSamples; ++i) sum += p.chrom.samples[i];
+        t.peakArea[k] = toReal6(sum < 0 ? 0.0L : static_cast<long double>(sum));
+    }
+}
+
+int computeConcentrations(Program& p)
+{
+    PeakTable& t = p.peaks;
+    GroupSums& g = p.groups;
+    g.weightTotal = 0;
+    g.volumeTotal = 0;
+    ForwardLibrary lib = openLibrary(p);
+    for (int k = 1; k <= t.peakCount; ++k) {
+        if (peakTimeSec(p, k) < kQuantitationStartSec) {
+            t.peakWeightedArea[k] = 0;
+            continue;
+        }
+        long double factor = 1, dens = 1;
+        if (t.peakName[k] != kUnnamed) {
+            QString reduced;
+            if (!lib.find(t.peakName[k], &reduced)) {
+                // The walk stops here: this peak and the later ones stay out of the totals, and
+                // they carry no weight that another window could take for a computed one.
+                for (int j = k; j <= t.peakCount; ++j) t.peakWeightedArea[j] = 0;
+                p.ui.inform(QStringLiteral("Вещество ") + t.peakName[k] + QStringLiteral(" (пик ")
+                            + QString::number(k)
+                            + QStringLiteral(") не найдено далее в библиотеке: концентрации пиков с ")
+                            + QString::number(k) + QStringLiteral(" не рассчитаны: ") + libraryPath(p));
+                return k - 1;
+            }
+            factor = responseFactor(reduced);
+            dens = usableDensity(density(reduced));
+        }
+        if (t.peakArea[k] < 0) t.peakArea[k] = 0;
+        t.peakWeightedArea[k] = toReal6(factor * t.peakArea[k]);
+        g.weightTotal = toReal6(g.weightTotal + t.peakWeightedArea[k]);
+        g.volumeTotal = toReal6(g.volumeTotal + t.peakWeightedArea[k] / dens);
+    }
+    return t.peakCount;
+}
+
+int writePeakTableText(Program& p)
+{
+    const PeakTable& t = p.peaks;
+    GroupSums& g = p.groups;
+    resetGroupAccumulation(p);
+    ForwardLibrary lib = openLibrary(p);
+
+    QStringList out;
+    const QString rule(87, QLatin1Char('-'));
+    out << cut(QStringLiteral("Пики хроматограммы ") + cut(folderAndFile(p.chrom), 32), kMaxLineLength);
+    out << rule;
+    out << QStringLiteral(" N    t,min     h,mV     S,mV.s    C, %wt    C, %vol   Вещество");
+    out << rule;
+
+    const long double areaScale = static_cast<long double>(p.chrom.decimation) / p.chrom.adcFrequency * kMvPerCount;
+    int written = 0;
+    for (int k = 1; k <= t.peakCount; ++k) {
+        QString reduced;
+        const bool named = t.peakName[k] != kUnnamed;
+        if (named) {
+            if (!lib.find(t.peakName[k], &reduced)) break;
+            g.substanceDensity = toReal6(usableDensity(density(reduced)));
+        } else {
+            g.substanceDensity = 1;
+        }
+        accumulatePeakByWeight(p, k, named ? &reduced : nullptr);
+
+        const long double h = t.peakApexLevel[k] * kMvPerCount;
+        const long double area = t.peakArea[k] * areaScale;
+        QString row = fmtI(k, 3) + fmtF(peakTimeSec(p, k) / 60.0L, 8, 2);
+        row += QLatin1Char(' ') + heightField(h);
+        row += QLatin1Char(' ') + heightField(area);
+        row += QLatin1Char(' ') + fmtF(percentOf(t.peakWeightedArea[k], g.weightTotal), 9, 3);
+        row += QLatin1Char(' ')
+               + fmtF(percentOf(t.peakWeightedArea[k] / g.substanceDensity, g.volumeTotal), 9, 3);
+        row += QStringLiteral("    ") + t.peakName[k];
+        out << cut(row, kMaxLineLength);
+        ++written;
+    }
+    writeTextLines(peakTablePath(p), out);
+    return written;
+}
+
+PeakTableView fillPeakTableGrid(Program& p)
+{
+    PeakTable& t = p.peaks;
+    const Chromatogram& c = p.chrom;
+    PeakTableView v;
+    v.caption = QStringLiteral("Таблица пиков хроматограммы");
+
+    const QFileInfo info(c.fileName);
+    QString base = info.fileName();
+    const qsizetype dot = base.indexOf(QLatin1Char('.'));
+    if (dot >= 0) base = base.left(dot);
+    v.fileLabel = c.dataFolder + QDir::separator() + cut(base, 12);
+    const QDateTime mtime = info.lastModified();
+    if (mtime.isValid()) v.fileLabel += QLatin1Char(' ') + QLocale::system().toString(mtime.time(), QLocale::ShortFormat);
+
+    v.headings = {QStringLiteral("N"),      QStringLiteral("t, min"), QStringLiteral("h, mV"),
+                  QStringLiteral("S,mV.s"), QStringLiteral("C, %wt"), QStringLiteral("C, %vol"),
+                  QStringLiteral("Вещество"), QStringLiteral("Примечание")};
+
+    // The percentages are taken from the rows just written, so the grid shows what the other
+    // windows read from tabl.txt.
+    QStringList file;
+    if (QFileInfo::exists(peakTablePath(p))) file = readTextLines(peakTablePath(p));
+
+    const long double gain = signalGain(c);
+    const long double areaScale = static_cast<long double>(c.decimation) / c.adcFrequency * kMvPerCount;
+    v.rows.resize(t.peakCount);
+    for (int k = 1; k <= t.peakCount; ++k) {
+        auto& row = v.rows[k - 1];
+        row[0] = fmtI(k, 4);
+        row[1] = fmtF(peakTimeSec(p, k) / 60.0L, 8, 2);
+        row[2] = heightField(t.peakApexLevel[k] * kMvPerCount * gain);
+        row[3] = heightField(t.peakArea[k] * areaScale * gain);
+        const int line = 4 + k - 1;
+        if (line < file.size()) {
+            row[4] = field(file[line], 33, 9);
+            row[5] = field(file[line], 43, 9);
+        }
+        row[6] = t.peakName[k];
+
+        if (t.peakName[k] == kUnnamed) t.peakNameSource[k] = 0;
+        QString note;
+        for (int r = 1; r <= p.refs.referenceCount; ++r)
+            if (t.peakName[k] == p.refs.referenceName[r]) note = QStringLiteral("Репер");
+        if (t.peakName[k] == p.method.mainReferenceName) note = QStringLiteral("Гл. репер");
+        if (t.peakNameSource[k] & 1) note = QStringLiteral("!! ");
+        if (t.peakNameSource[k] & 2) note += QStringLiteral("Олефин");
+        row[7] = note;
+    }
+    return v;
+}
+
+void recomputeAfterNameChange(Program& p)
+{
+    computeConcentrations(p);
+    writePeakTableText(p);
+    p.ui.redraw();
+    p.ui.refresh(Window::Main);
+}
+
+void clearPeakName(Program& p, int k)
+{
+    if (k < 1 || k > p.peaks.peakCount) return;
+    p.peaks.peakName[k] = kUnnamed;
+    p.peaks.peakNameSource[k] = 0;
+    recomputeAfterNameChange(p);
+}
+
+}  // namespace ze6r
