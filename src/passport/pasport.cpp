@@ -53,6 +53,13 @@ TForm4::TForm4(Program& program, QWidget* parent) : QWidget(parent, Qt::Window),
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // a click decides
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Texts longer than a cell are cut at its edge, as on a printed form, in a font that lets
+    // a label of 28 characters fit its 165 pixels.
+    StringGrid1->setTextElideMode(Qt::ElideNone);
+    StringGrid1->setWordWrap(false);
+    QFont small = StringGrid1->font();
+    small.setPointSize(8);
+    StringGrid1->setFont(small);
     const int frame = 2 * StringGrid1->frameWidth();
     StringGrid1->setGeometry(kGridLeft, kGridTop, 2 * kColumnWidth + frame,
                              (kPassportRows - 1) * kRowHeight + kLastRowHeight + frame);
@@ -65,6 +72,7 @@ TForm4::TForm4(Program& program, QWidget* parent) : QWidget(parent, Qt::Window),
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setMaxVisibleItems(kMaxDictionaryChoices);
     ComboBox1->setFixedWidth(kColumnWidth);
+    ComboBox1->setFont(small);
     ComboBox1->hide();
 
     SpeedButton1 = new QToolButton(this);
@@ -132,7 +140,9 @@ void TForm4::FormDeactivate()
     // An open cell editor hands its text to the grid first.
     StringGrid1->setCurrentIndex(QModelIndex());
     ComboBox1->hide();
-    if (p.state.passportChanged && p.ui.confirm(QStringLiteral("Файл изменен. Сохранить его?"))) {
+    // Without an open chromatogram there is no file to copy the passport into.
+    const bool fileOpen = !p.chrom.fileName.isEmpty();
+    if (p.state.passportChanged && fileOpen && p.ui.confirm(QStringLiteral("Файл изменен. Сохранить его?"))) {
         PassportValues v;
         try {
             if (passportFromGrid(p, valueTexts(), v)) saveWithPassport(p, v);

@@ -154,3 +154,14 @@ TEST_F(PassportWindow, LeavingAnEditedPassportAsksAndSavesOnlyOnOk)
     EXPECT_EQ(readComment(newFile()), QStringLiteral("Новая проба"));
     EXPECT_EQ(readComment(p.chrom.fileName), QStringLiteral("Исходная проба"));
 }
+
+TEST_F(PassportWindow, WithoutAnOpenFileThereIsNothingToAskAbout)
+{
+    p.chrom.fileName.clear();
+    form->show();
+    clickValue(5);
+    EXPECT_TRUE(p.state.passportChanged);
+    leave();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(p.helpTopic, 12);
+}

@@ -260,3 +260,34 @@ TEST(PassportEditing, GridTextsBecomeTheHeaderValuesOfTheSave)
     }
     EXPECT_EQ(told.size(), 4);
 }
+
+TEST(ShippedWorkspace, LabelsFitAndEveryTemperatureProgramParses)
+{
+    Program p;
+    p.programDir = QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace");
+    const QStringList labels = passportLabels(p);
+    ASSERT_EQ(labels.size(), kPassportRows);
+    for (const QString& label : labels) {
+        EXPECT_FALSE(label.isEmpty());
+        EXPECT_LE(label.size(), kPassportLabelWidth) << label.toStdString();
+    }
+    // The demo chromatograms and their retention model rest on line 1.
+    EXPECT_EQ(readDictionaryLine(p, QStringLiteral("temp"), 1), QStringLiteral("ПИОНА-100м 35 :35g-15m;2g/m;200g-20m"));
+    EXPECT_EQ(readDictionaryLine(p, QStringLiteral("gas"), 1), QStringLiteral("Гелий"));
+
+    const QStringList programs = readDictionary(p, QStringLiteral("temp"));
+    ASSERT_FALSE(programs.isEmpty());
+    for (const QString& line : programs) {
+        SCOPED_TRACE(line.toStdString());
+        p.chrom.totalSeconds = 30 * 60;  // an isothermal program lasts as long as the record
+        parseTemperatureProgram(p, line);
+        ASSERT_GE(p.temp.tempProgramLast, 1);
+        EXPECT_GT(p.temp.tempProgramTime[p.temp.tempProgramLast], 0);
+        for (int i = 0; i <= p.temp.tempProgramLast; ++i) {
+            EXPECT_GT(p.temp.tempProgramTemp[i], 0) << "point " << i;
+            if (i > 0) {
+                EXPECT_GE(p.temp.tempProgramTime[i], p.temp.tempProgramTime[i - 1]) << "point " << i;
+            }
+        }
+    }
+}
