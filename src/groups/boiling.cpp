@@ -5,7 +5,10 @@
 #include "common/paths.h"
 #include "common/real6.h"
 #include "common/text_file.h"
+#include "groups/library_walk.h"
 #include "identification/library.h"
+
+#include <algorithm>
 
 namespace ze6r {
 
@@ -27,7 +30,7 @@ BoilingPeaks walkBoilingPeaks(const QStringList& library, bool russianNames, con
             QString found;
             while (pos < library.size()) {
                 const QString& line = library[pos++];
-                if (libraryName(line, russianNames) == peaks.peakName[k]) {
+                if (hasLibraryName(line, russianNames, peaks.peakName[k])) {
                     found = reduceLine(line, russianNames);
                     break;
                 }
@@ -67,47 +70,37 @@ int cumulativePass(const std::vector<long double>& temperature, const std::vecto
                    const std::vector<bool>& inPass, std::array<long double, 32>& fraction,
                    std::array<long double, 32>& temp)
 {
+    // The peaks are taken lowest temperature first, the later peak first among equal ones, and a
+    // peak above 999 degrees never: the order of a repeated search for the lowest untaken peak,
+    // found here once by sorting.
     const int n = int(temperature.size()) - 1;
-    std::vector<bool> taken(n + 1, false);
+    std::vector<int> order;
+    order.reserve(n);
+    for (int i = 1; i <= n; ++i)
+        if (inPass[i] && temperature[i] <= 999) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&temperature](int a, int b) {
+        return temperature[a] != temperature[b] ? temperature[a] < temperature[b] : a > b;
+    });
     long double sum = 0;
     long double f = 0.5L;
     int row = 0;
-    int last = 0;
-    auto nextFraction = [&f] {
+    auto put = [&](int peak) {
+        fraction[row] = f;
+        temp[row] = temperature[peak];
+        ++row;
         f += (f == 0.5L || f == 95) ? 4.5L : 5;
     };
-    while (true) {
-        int cand = 0;
-        long double limit = 999;
-        for (int i = 1; i <= n; ++i) {
-            if (!inPass[i] || taken[i]) continue;
-            if (temperature[i] <= limit) {
-                cand = i;
-                limit = temperature[i];
-            }
-        }
-        if (cand == 0) {
-            // No peak left: the rest of the fractions boil off at the last peak's temperature.
-            if (last == 0) return row;
-            while (f <= 100 && row < kBoilingRows) {
-                fraction[row] = f;
-                temp[row] = temperature[last];
-                ++row;
-                nextFraction();
-            }
-            return row;
-        }
-        taken[cand] = true;
-        last = cand;
-        sum += share[cand];
+    for (int peak : order) {
+        sum += share[peak];
         if (sum >= f) {
-            fraction[row] = f;
-            temp[row] = temperature[cand];
-            ++row;
-            nextFraction();
+            put(peak);
             if (f > 100) return row;
         }
     }
+    // No peak left: the rest of the fractions boil off at the last peak's temperature.
+    if (order.empty()) return row;
+    while (f <= 100 && row < kBoilingRows) put(order.back());
+    return row;
 }
 
 BoilingCurves boilingCurves(const QString& programDir, bool russianNames, const PeakTable& peaks,

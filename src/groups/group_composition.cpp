@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/real6.h"
 #include "common/text_file.h"
+#include "groups/library_walk.h"
 #include "identification/library.h"
 
 namespace ze6r {
@@ -124,7 +125,7 @@ GroupComposition runGroupComposition(const GroupInputs& in, long double* unident
         QString found;
         while (pos < library.size()) {
             const QString& line = library[pos++];
-            if (libraryName(line, in.russianNames) == name) {
+            if (hasLibraryName(line, in.russianNames, name)) {
                 found = reduceLine(line, in.russianNames);
                 break;
             }

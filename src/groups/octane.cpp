@@ -1,11 +1,15 @@
 // The РМ octane number: the weights of tabl.txt gathered into retention-index bins of "oktan".
 #include "groups/group_composition.h"
 
+#include "common/io_error.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/real6.h"
 #include "common/text_file.h"
+#include "groups/library_walk.h"
 #include "identification/library.h"
+
+#include <QFile>
 
 namespace ze6r {
 
@@ -29,7 +33,6 @@ void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposit
     std::vector<OctaneBin> bins = readOctaneBins(findCi(programDir, QStringLiteral("oktan")));
     const QStringList table = readTextLines(findCi(programDir, QStringLiteral("tabl.txt")));
     const QString tablrPath = findCi(programDir, QStringLiteral("tablr.txt"));
-    QStringList tablr = readTextLines(tablrPath);
 
     // The substances start after the first line beginning with "-".
     int pos = 0;
@@ -48,9 +51,8 @@ void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposit
             bool found = false;
             while (pos < library.size()) {
                 const QString& line = library[pos++];
-                const QString reduced = reduceLine(line, russianNames);
-                if (!bins.empty() && k < last && retentionIndex(reduced) > bins[k].bound) ++k;
-                if (libraryName(line, russianNames) == name) {
+                if (k < last && retentionIndex(reduceLine(line, russianNames)) > bins[k].bound) ++k;
+                if (hasLibraryName(line, russianNames, name)) {
                     found = true;
                     break;
                 }
@@ -64,9 +66,12 @@ void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposit
     for (const OctaneBin& b : bins) rm += b.weight * b.coefficient;
     result.rmOctane = toReal6(rm);
     result.rmComputed = true;
-    while (tablr.size() > 21) tablr.removeLast();
-    tablr << QStringLiteral("Октановое число (РМ)") + octaneText(result.rmOctane);
-    writeTextLines(tablrPath, tablr);
+    // Line 22 is appended to the lines of the run; the file keeps them if appending fails.
+    QFile f(tablrPath);
+    if (!f.exists()) throwIoError(tablrPath, QStringLiteral("файл не найден"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) throwIoError(tablrPath, f.errorString());
+    const QByteArray line = encodeTextLines({QStringLiteral("Октановое число (РМ)") + octaneText(result.rmOctane)});
+    if (f.write(line) != line.size() || !f.flush()) throwIoError(tablrPath, f.errorString());
 }
 
 }  // namespace ze6r
