@@ -7,6 +7,7 @@
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/text_file.h"
+#include "identification/peak_table.h"
 #include "marking/parameters.h"
 #include "marking/pipeline.h"
 
@@ -58,6 +59,7 @@ const QList<BatchStage>& batchStages()
     static const QList<BatchStage> stages = {
         {"peaks", nullptr, nullptr, writePeaksStage},
         {"passport", nullptr, nullptr, copyPassportStage},
+        {"table", "--table", [](const BatchOptions& o) { return flagGiven(o, "--table"); }, copyPeakTableStage},
     };
     return stages;
 }
@@ -91,6 +93,28 @@ void copyPassportStage(Program& p, const BatchOptions&, const QString& dir)
     replaceFile(dir + QStringLiteral("/pasp.txt"), readWholeFile(findCi(p.programDir, QStringLiteral("pasp.txt"))));
 }
 
+bool flagGiven(const BatchOptions& options, const char* flag)
+{
+    return options.flags.contains(QString::fromLatin1(flag));
+}
+
+void copyPeakTableStage(Program& p, const BatchOptions&, const QString& dir)
+{
+    replaceFile(dir + QStringLiteral("/tabl.txt"), readWholeFile(peakTablePath(p)));
+    replaceFile(dir + QStringLiteral("/stt"), readWholeFile(findCi(p.programDir, QStringLiteral("stt"))));
+    if (!QDir().mkpath(dir + QStringLiteral("/SPACE")))
+        throwIoError(dir + QStringLiteral("/SPACE"), QStringLiteral("не удалось создать папку"));
+    replaceFile(dir + QStringLiteral("/SPACE/pp"), readWholeFile(joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("pp")})));
+}
+
+int identifiedPeakCount(const Program& p)
+{
+    int n = 0;
+    for (int k = 1; k <= p.peaks.peakCount; ++k)
+        if (p.peaks.peakName[k] != QLatin1String("?")) ++n;
+    return n;
+}
+
 QString batchUsage()
 {
     QString flags;
@@ -110,7 +134,11 @@ QString parseBatchArguments(const QStringList& args, BatchOptions& options)
             options.files += args.mid(i + 1);
             break;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return QStringLiteral("unknown option %1").arg(a);
+            bool isStageFlag = false;
+            for (const BatchStage& s : batchStages())
+                if (s.option && a == QLatin1String(s.option)) isStageFlag = true;
+            if (!isStageFlag) return QStringLiteral("unknown option %1").arg(a);
+            if (!options.flags.contains(a)) options.flags << a;
         } else {
             options.files << a;
         }
@@ -148,9 +176,14 @@ int runBatch(Program& p, const BatchOptions& options)
                 allDone = false;
                 continue;
             }
+            // As Enter: the marking goes into the file and the references into pp.
+            const bool table = flagGiven(options, "--table");
+            if (table) buildPeakTable(p);
             if (!options.outDir.isEmpty())
                 runStages(p, options, QDir(options.outDir).absoluteFilePath(QFileInfo(path).completeBaseName()));
-            printLine(progress + QStringLiteral("%1 peaks").arg(p.peaks.peakCount));
+            QString done = QStringLiteral("%1 peaks").arg(p.peaks.peakCount);
+            if (table) done += QStringLiteral(", %1 identified").arg(identifiedPeakCount(p));
+            printLine(progress + done);
         } catch (const IoError& e) {
             printLine(QStringLiteral("error: ") + e.message());
             printLine(progress + QStringLiteral("failed"));

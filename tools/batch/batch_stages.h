@@ -11,7 +11,11 @@ struct BatchOptions {
     QString workspace = QStringLiteral(".");  // the program directory: SPACE, DATA, piano.dat
     QString outDir;                           // empty: nothing is written per file
     QStringList files;
+    QStringList flags;  // the stage flags given, as "--table"
 };
+
+// Whether a stage flag was given.
+bool flagGiven(const BatchOptions& options, const char* flag);
 
 // One stage: writes its results for the processed chromatogram into dir.
 struct BatchStage {
@@ -34,6 +38,11 @@ QStringList peakLines(const Program& p);
 void writePeaksStage(Program& p, const BatchOptions& options, const QString& dir);
 // pasp.txt of the program directory, copied beside peaks.txt.
 void copyPassportStage(Program& p, const BatchOptions& options, const QString& dir);
+
+// --table: the peak table was built as Enter builds it; tabl.txt, stt and SPACE/pp copied.
+void copyPeakTableStage(Program& p, const BatchOptions& options, const QString& dir);
+// The peaks of the table that carry a name.
+int identifiedPeakCount(const Program& p);
 
 // Parses the command line (without the program name). Returns "" or the usage error.
 QString parseBatchArguments(const QStringList& args, BatchOptions& options);
