@@ -53,6 +53,12 @@ TForm5::TForm5(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     StringGrid1->verticalHeader()->setDefaultSectionSize(18);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setMinimumWidth(520);
+    // The column widths were laid out for a small grid font; the fields keep their blanks.
+    QFont small = StringGrid1->font();
+    small.setPointSize(8);
+    StringGrid1->setFont(small);
+    StringGrid1->horizontalHeader()->setFont(small);
+    StringGrid1->setTextElideMode(Qt::ElideNone);
 
     StringGrid2 = new QTableWidget(0, 2, this);
     StringGrid2->horizontalHeader()->hide();
@@ -63,6 +69,7 @@ TForm5::TForm5(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid2->setFixedWidth(130);
+    StringGrid2->setFont(small);
 
     SpeedButton1 = speedButton(QStringLiteral("D"), QStringLiteral("Удалить стандарт"), this);
     SpeedButton2 = speedButton(QStringLiteral("D"), QStringLiteral("Удалить строку"), this);
@@ -141,7 +148,11 @@ void TForm5::fillGrids()
     StringGrid1->setRowCount(substanceRows() + 1);
     for (int r = 0; r <= substanceRows(); ++r)
         for (int c = 0; c < 8; ++c)
-            StringGrid1->setItem(r, c, new QTableWidgetItem(r < substanceRows() ? table.substances[r].cells[c] : QString()));
+        {
+            auto* item = new QTableWidgetItem(r < substanceRows() ? table.substances[r].cells[c] : QString());
+            if (c >= 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            StringGrid1->setItem(r, c, item);
+        }
     filling = false;
 }
 

@@ -46,13 +46,19 @@ TForm6::TForm6(ze6r::Program& program, QWidget* parent)
     StringGrid1 = new QTableWidget(2, 3, this);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
-    const int widths1[] = {90, 30, 42};
+    // The status column is a little wider than the old layout's 42 pixels so that "Главный"
+    // reads whole in the grid font.
+    const int widths1[] = {90, 30, 52};
     for (int c = 0; c < 3; ++c) StringGrid1->setColumnWidth(c, widths1[c]);
     StringGrid1->verticalHeader()->setDefaultSectionSize(18);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setFixedWidth(90 + 30 + 42 + 4);
+    StringGrid1->setFixedWidth(90 + 30 + 52 + 4);
+    QFont small = StringGrid1->font();
+    small.setPointSize(8);
+    StringGrid1->setFont(small);
+    StringGrid1->setTextElideMode(Qt::ElideNone);
 
     StringGrid2 = new QTableWidget(480, 2, this);
     StringGrid2->horizontalHeader()->hide();
@@ -62,6 +68,7 @@ TForm6::TForm6(ze6r::Program& program, QWidget* parent)
     StringGrid2->verticalHeader()->setDefaultSectionSize(18);
     StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid2->setFixedWidth(94 + 24 + 22);
+    StringGrid2->setFont(small);
     StringGrid2->hide();
     StringGrid2->installEventFilter(this);
 
