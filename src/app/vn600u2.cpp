@@ -174,6 +174,7 @@ void TForm1::buildPictureArea()
 
     area = new QWidget(Splitter1);
     area->setMinimumHeight(100);
+    area->installEventFilter(this);
     Edit1 = new QLineEdit(area);
     Edit1->setMaxLength(80);
     Edit1->setEnabled(false);
@@ -262,13 +263,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e)
     // the strip under the grid keeps the bottom panel's buttons
     if (watched == Panel3 && e->type() == QEvent::Resize)
         StringGrid1->setGeometry(0, 0, Panel3->width(), std::max(Panel3->height() - 32, 0));
+    if (watched == area && e->type() == QEvent::Resize) layoutPictureArea();
     return QMainWindow::eventFilter(watched, e);
-}
-
-void TForm1::resizeEvent(QResizeEvent* e)
-{
-    QMainWindow::resizeEvent(e);
-    layoutPictureArea();
 }
 
 void TForm1::loadStartPicture()

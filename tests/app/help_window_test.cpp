@@ -1,5 +1,9 @@
 #include "app/help1.h"
+#include "app/help_text.h"
 #include "app/program.h"
+#include "common/text_file.h"
+
+#include <QFontMetrics>
 
 #include <QPushButton>
 #include <QTest>
@@ -53,4 +57,23 @@ TEST(HelpWindow, PaintsTheColouredText)
         }
     EXPECT_GT(red, 30);
     EXPECT_EQ(black, 0);
+}
+
+// Every line of the shipped help text, drawn in the window's font, ends inside the window.
+TEST(HelpWindow, ShippedTextFitsTheWindowWidth)
+{
+    Program p;
+    const TForm2 help(p);
+    const QFontMetrics fm(help.font());
+    const QStringList file = readTextLines(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace/vn600.hlp"));
+    ASSERT_FALSE(file.isEmpty());
+    for (const QString& line : file) {
+        if (line.startsWith(QLatin1Char('#'))) continue;
+        HelpText one;
+        one.lines = {line};
+        int x = kHelpMargin;
+        const std::vector<HelpPageLine> page = helpPageContent(one);
+        for (const HelpPiece& piece : page.front().pieces) x += fm.horizontalAdvance(piece.text);
+        EXPECT_LE(x, help.width()) << line.toStdString();
+    }
 }
