@@ -97,6 +97,18 @@ QString folderAndFile(const Chromatogram& c)
     return QDir::toNativeSeparators(at >= 0 ? path.mid(at) : path);
 }
 
+// nearest() for the base line under every sample: the same halves-to-even result, without the
+// library call's change of rounding mode, which dominates a pass over the whole signal.
+long double roundedBase(long double x)
+{
+    if (x == 0) return 0;
+    const long double f = std::floor(x);
+    const long double d = x - f;
+    if (d < 0.5L) return f;
+    if (d > 0.5L) return f + 1;
+    return std::fmod(f, 2.0L) == 0 ? f : f + 1;
+}
+
 void storeName(PeakTable& t, int k, const QString& name)
 {
     t.peakName[k] = cut(name, 32);
@@ -165,7 +177,7 @@ void subtractBaseline(Program& p)
         const int first = t.peakStart[1];
         const long double base = at(10);
         const long double slope = first > 0 ? (static_cast<long double>(at(first)) - at(10)) / first : 0.0L;
-        for (int k = 1; k <= first - 1; ++k) put(k, at(k) - base - nearest(slope * k));
+        for (int k = 1; k <= first - 1; ++k) put(k, at(k) - base - roundedBase(slope * k));
     }
 
     int e = 0;
@@ -177,7 +189,7 @@ void subtractBaseline(Program& p)
             const int b = t.peakStart[i] - 1;
             const long double gapBase = at(a);
             const long double gapSlope = slopeOf(a, b);
-            for (int k = a; k <= b; ++k) put(k, at(k) - gapBase - nearest(gapSlope * (k - a)));
+            for (int k = a; k <= b; ++k) put(k, at(k) - gapBase - roundedBase(gapSlope * (k - a)));
         }
         if (kind == 'B') {
             e = t.peakStart[i];
@@ -197,7 +209,7 @@ void subtractBaseline(Program& p)
         }
         const int from = (kind == 'G' || kind == 'E') ? t.peakStart[i] + 1 : t.peakStart[i];
         for (int k = from; k <= t.peakEnd[i]; ++k) {
-            const long double v = at(k) - base - nearest(slope * (k - e));
+            const long double v = at(k) - base - roundedBase(slope * (k - e));
             put(k, std::fabs(v));
         }
         t.peakStartLevel[i] = at(t.peakStart[i]);
