@@ -155,10 +155,12 @@ void TForm4::FormDeactivate()
 
 void TForm4::StringGrid1Click(int row, int column)
 {
+    // A list left open for another row goes away with any click on the grid.
+    ComboBox1->hide();
+    choosingRow = -1;
     if (column != 1) return;
     if (passportRowMarksChange(row)) p.state.passportChanged = true;
     if (passportRowIsText(row)) {
-        ComboBox1->hide();
         StringGrid1->editItem(StringGrid1->item(row, 1));
         return;
     }

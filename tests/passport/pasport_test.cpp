@@ -127,6 +127,12 @@ TEST_F(PassportWindow, ChoosingTheSecondGasSetsCodeTwo)
     EXPECT_EQ(grid()->item(2, 1)->text(), QStringLiteral("Водород"));
     EXPECT_FALSE(form->ComboBox1->isVisible());
     EXPECT_TRUE(p.state.passportChanged);
+
+    clickValue(11);
+    ASSERT_TRUE(form->ComboBox1->isVisible());
+    clickValue(12);  // elsewhere: the list closes and chooses nothing
+    EXPECT_FALSE(form->ComboBox1->isVisible());
+    EXPECT_EQ(p.chrom.smCode, 0);
 }
 
 TEST_F(PassportWindow, LeavingAnEditedPassportAsksAndSavesOnlyOnOk)
