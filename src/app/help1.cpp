@@ -92,7 +92,11 @@ bool TForm2::pageKey(int key)
 
 void TForm2::keyPressEvent(QKeyEvent* e)
 {
-    if (!pageKey(e->key())) QWidget::keyPressEvent(e);
+    // Esc closes the help from its own window as it does from the main window
+    if (e->key() == Qt::Key_Escape)
+        hide();
+    else if (!pageKey(e->key()))
+        QWidget::keyPressEvent(e);
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* e)

@@ -8,6 +8,7 @@
 #include "common/io_error.h"
 #include "common/paths.h"
 #include "identification/peak_table_grid.h"
+#include "identification/text_export.h"
 #include "identification/wesed.h"
 #include "marking/pipeline.h"
 #include "marking/unit3.h"
@@ -108,6 +109,7 @@ TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p
     onOpen = [this] { ze6r::openChromatogram(p); };
     onReprocess = [this] { ze6r::processChromatogram(p); };
     onInvert = [this] { ze6r::invertFile(p); };
+    onTextTable = [this] { ze6r::exportTextTable(p); };
     keyBindings.insert(Qt::Key_Escape, [this] { FormKeyEscape(); });
     // Enter, SpeedButton8 and the grid's events of the peak-table stage
     ze6r::installPeakTable(*this, p, [this] { return f ? f->form7 : nullptr; });
@@ -118,6 +120,7 @@ void TForm1::buildMenu()
 {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
+    file->setToolTipsVisible(true);
     N2 = addItem(this, QStringLiteral("Открыть"), QStringLiteral("Загрузить файл хроматограммы"), QKeySequence(Qt::CTRL | Qt::Key_T));
     N3 = addItem(this, QStringLiteral("Инвертировать"), QStringLiteral("Сохранить под другим именем"), {});
     N4 = addItem(this, QStringLiteral("Таблица TXT"), {}, QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -137,6 +140,7 @@ void TForm1::buildMenu()
     bar->addAction(N8);
 
     QMenu* setup = bar->addMenu(QStringLiteral("&Установки"));
+    setup->setToolTipsVisible(true);
     N9 = addItem(this, QStringLiteral("Принтер"), {}, {});
     N10 = addItem(this, QStringLiteral("Картинка"), {}, {});
     N11 = addItem(this, QStringLiteral("Язык"), {}, {});

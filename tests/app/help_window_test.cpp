@@ -36,6 +36,8 @@ TEST(HelpWindow, ButtonsAndArrowKeysPage)
     help.SpeedButton1->click();
     help.SpeedButton1->click();
     EXPECT_EQ(p.help.page, 0);
+    QTest::keyClick(&help, Qt::Key_Escape);
+    EXPECT_FALSE(help.isVisible());
     EXPECT_EQ(help.SpeedButton1->text(), QStringLiteral("Назад"));
     EXPECT_EQ(help.SpeedButton2->text(), QStringLiteral("Вперед"));
 }
