@@ -138,6 +138,15 @@ BoilingCurves computeBoilingCurves(const Program& p)
                          p.groups.volumeTotal);
 }
 
+QStringList boilingTextLines(const BoilingCurves& c)
+{
+    QStringList lines;
+    for (int r = 0; r < c.rows; ++r)
+        lines << fmtF(c.fraction[r], 5, 1) + QLatin1Char(' ') + fmtF(c.weightTemp[r], 6, 2) + QLatin1Char(' ') +
+                     fmtF(c.volumeTemp[r], 6, 2);
+    return lines;
+}
+
 BoilingScale boilingScale(long double lowestRow0, long double highestLast, int width)
 {
     BoilingScale s;

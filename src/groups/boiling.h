@@ -5,6 +5,7 @@
 #include "groups/group_drawing.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -51,6 +52,10 @@ int cumulativePass(const std::vector<long double>& temperature, const std::vecto
 BoilingCurves boilingCurves(const QString& programDir, bool russianNames, const PeakTable& peaks,
                             long double weightTotal, long double volumeTotal);
 BoilingCurves computeBoilingCurves(const Program& p);
+
+// The curves as text, one line per row: the fraction F(x,5,1), a blank, the weight temperature
+// F(x,6,2), a blank, the volume temperature F(x,6,2).
+QStringList boilingTextLines(const BoilingCurves& c);
 
 // The temperature scale of the plot.
 struct BoilingScale {

@@ -22,7 +22,7 @@ public:
     explicit TForm8(ze6r::Program& program, QWidget* parent = nullptr);
 
     // Shows the last run of the group composition.
-    void refresh();
+    Q_INVOKABLE void refresh();
 
     QTableWidget* StringGrid1 = nullptr;
     QTableWidget* StringGrid2 = nullptr;

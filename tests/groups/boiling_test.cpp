@@ -138,6 +138,10 @@ TEST(BoilingCurves, GridShowsFractionsAndBothTemperatures)
     EXPECT_EQ(c.grid[21][0], QStringLiteral(" 99.5"));
     EXPECT_EQ(c.grid[21][2], QStringLiteral("110.60"));
     EXPECT_EQ(c.grid[2][2], QStringLiteral("110.60"));
+    const QStringList text = boilingTextLines(c);
+    ASSERT_EQ(text.size(), 21);
+    EXPECT_EQ(text[0], QStringLiteral("  0.5  36.10  36.10"));
+    EXPECT_EQ(text[20], QStringLiteral(" 99.5 110.60 110.60"));
 }
 
 TEST(BoilingPlot, TemperatureScaleEndsOnMultiplesOfTen)
