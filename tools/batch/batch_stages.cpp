@@ -7,6 +7,8 @@
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/text_file.h"
+#include "groups/boiling.h"
+#include "groups/group_composition.h"
 #include "identification/peak_table.h"
 #include "marking/parameters.h"
 #include "marking/pipeline.h"
@@ -60,6 +62,8 @@ const QList<BatchStage>& batchStages()
         {"peaks", nullptr, nullptr, writePeaksStage},
         {"passport", nullptr, nullptr, copyPassportStage},
         {"table", "--table", [](const BatchOptions& o) { return flagGiven(o, "--table"); }, copyPeakTableStage},
+        {"groups", "--groups", [](const BatchOptions& o) { return flagGiven(o, "--groups"); }, copyGroupsStage},
+        {"boiling", "--boiling", [](const BatchOptions& o) { return flagGiven(o, "--boiling"); }, writeBoilingStage},
     };
     return stages;
 }
@@ -105,6 +109,16 @@ void copyPeakTableStage(Program& p, const BatchOptions&, const QString& dir)
     if (!QDir().mkpath(dir + QStringLiteral("/SPACE")))
         throwIoError(dir + QStringLiteral("/SPACE"), QStringLiteral("не удалось создать папку"));
     replaceFile(dir + QStringLiteral("/SPACE/pp"), readWholeFile(joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("pp")})));
+}
+
+void copyGroupsStage(Program& p, const BatchOptions&, const QString& dir)
+{
+    replaceFile(dir + QStringLiteral("/tablr.txt"), readWholeFile(findCi(p.programDir, QStringLiteral("tablr.txt"))));
+}
+
+void writeBoilingStage(Program& p, const BatchOptions&, const QString& dir)
+{
+    writeTextLines(dir + QStringLiteral("/boiling.txt"), boilingTextLines(computeBoilingCurves(p)));
 }
 
 int identifiedPeakCount(const Program& p)
@@ -177,8 +191,12 @@ int runBatch(Program& p, const BatchOptions& options)
                 continue;
             }
             // As Enter: the marking goes into the file and the references into pp.
-            const bool table = flagGiven(options, "--table");
+            const bool groups = flagGiven(options, "--groups"), boiling = flagGiven(options, "--boiling");
+            const bool table = flagGiven(options, "--table") || groups || boiling;
             if (table) buildPeakTable(p);
+            // As R in the peak table: tablr.txt in the program directory.
+            if (groups) computeGroupComposition(p);
+            if (boiling && options.outDir.isEmpty()) computeBoilingCurves(p);
             if (!options.outDir.isEmpty())
                 runStages(p, options, QDir(options.outDir).absoluteFilePath(QFileInfo(path).completeBaseName()));
             QString done = QStringLiteral("%1 peaks").arg(p.peaks.peakCount);

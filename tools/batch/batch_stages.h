@@ -41,6 +41,10 @@ void copyPassportStage(Program& p, const BatchOptions& options, const QString& d
 
 // --table: the peak table was built as Enter builds it; tabl.txt, stt and SPACE/pp copied.
 void copyPeakTableStage(Program& p, const BatchOptions& options, const QString& dir);
+// --groups: the group composition was run as R runs it; tablr.txt copied.
+void copyGroupsStage(Program& p, const BatchOptions& options, const QString& dir);
+// --boiling: boiling.txt, the 21 rows of the boiling curves (fraction, by weight, by volume).
+void writeBoilingStage(Program& p, const BatchOptions& options, const QString& dir);
 // The peaks of the table that carry a name.
 int identifiedPeakCount(const Program& p);
 
