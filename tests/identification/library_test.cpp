@@ -138,6 +138,16 @@ TEST_F(LibrarySave, MissingLibraryIsReportedAndNothingIsWritten)
     EXPECT_FALSE(exists("piano.bak"));
 }
 
+TEST_F(LibrarySave, FailedBackupLeavesTheLibraryAsItWas)
+{
+    write("piano.dat", {"-", "old"});
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("piano.bak")));  // cannot be replaced by a file
+    ASSERT_TRUE(QDir(path("piano.bak")).mkdir(QStringLiteral("keep")));
+    EXPECT_THROW(replaceLibrary(p, {"-", "new"}), IoError);
+    EXPECT_EQ(read("piano.dat"), QStringList({"-", "old"}));
+    EXPECT_FALSE(exists("z"));
+}
+
 TEST_F(LibrarySave, DeletingStandardZeroOfThreeMovesTheOthersLeft)
 {
     const QString s0 = QStringLiteral("#S0").leftJustified(44) + QStringLiteral("   1");
