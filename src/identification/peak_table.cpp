@@ -291,6 +291,15 @@ void identifyPeaks(Program& p)
             int before = j - 1;
             while (before >= 1 && t.peakName[before] == kUnnamed) --before;
             if (before >= 1 && t.peakName[before] == cand.name) continue;
+            // Nor may it take the name of the named peak after it (the segment's reference, whose
+            // line ends the window): the library is walked forward only, and a name given twice
+            // would stop the quantitation at the second one.
+            int after = j + 1;
+            while (after <= t.peakCount && t.peakName[after] == kUnnamed) ++after;
+            if (after <= t.peakCount && t.peakName[after] == cand.name) {
+                t.peakNameSource[j] = 0;
+                continue;
+            }
             if (t.peakNameSource[j] & 1) {
                 t.peakNameSource[j] = 0;
                 continue;

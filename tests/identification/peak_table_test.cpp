@@ -72,6 +72,24 @@ TEST_F(PeakTableSteps, BestCandidateEqualToTheNamedPeakBeforeLeavesThePeakUnname
     EXPECT_EQ(p.peaks.peakName[3], QStringLiteral("?"));
 }
 
+TEST_F(PeakTableSteps, BestCandidateEqualToTheReferenceAfterItLeavesThePeakUnnamed)
+{
+    // The peak just before the reference lies nearest the reference's own line: naming it so
+    // would give the name twice and stop the quantitation at the reference.
+    p.method.retentionTolerancePct = 2;
+    library({{QStringLiteral("А"), 300}, {QStringLiteral("Б"), 600}, {QStringLiteral("В"), 900}});
+    peak(300, QStringLiteral("А"));
+    peak(890);
+    peak(900, QStringLiteral("В"));
+    reference(QStringLiteral("А"), 1, 300);
+    reference(QStringLiteral("В"), 3, 900);
+    identifyPeaks(p);
+    EXPECT_EQ(p.peaks.peakName[2], QStringLiteral("?"));
+    EXPECT_EQ(p.peaks.peakNameSource[2], 0);
+    for (int k = 1; k <= 3; ++k) p.peaks.peakArea[k] = 100;
+    EXPECT_EQ(computeConcentrations(p), 3);
+}
+
 TEST_F(PeakTableSteps, PeaksAfterTheLastReferenceLeaveTheTable)
 {
     library({{QStringLiteral("А"), 300}});

@@ -94,10 +94,15 @@ TEST_F(Possible, EqualDistancesPreselectTheEarlierCandidate)
 {
     library({{QStringLiteral("Ниж"), 300}, {QStringLiteral("К1"), 400}, {QStringLiteral("К2"), 600},
              {QStringLiteral("Верх"), 700}});
-    peak(300, QStringLiteral("Ниж"));
-    peak(500);
-    peak(700, QStringLiteral("Верх"));
-    EXPECT_EQ(listPossibleSubstances(p, 2).closest, 1);
+    // 6.00 and 14.00 min around a peak at 10.00: the candidates are predicted at 8.00 and 12.00.
+    peak(360, QStringLiteral("Ниж"));
+    peak(600);
+    peak(840, QStringLiteral("Верх"));
+    const PossibleList l = listPossibleSubstances(p, 2);
+    ASSERT_EQ(l.rows.size(), 2u);
+    EXPECT_EQ(l.rows[0].timeText, QStringLiteral("    8.00"));
+    EXPECT_EQ(l.rows[1].timeText, QStringLiteral("   12.00"));
+    EXPECT_EQ(l.closest, 1);
 }
 
 TEST_F(Possible, WithoutANamedPeakAfterItTheListRunsToTheLibrarysEnd)
