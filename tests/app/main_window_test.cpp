@@ -1,6 +1,7 @@
 #include "app/app_windows.h"
 #include "app/help1.h"
 #include "app/program.h"
+#include "app/startup.h"
 #include "app/vn600u2.h"
 #include "common/file_replace.h"
 #include "common/text_file.h"
@@ -219,4 +220,37 @@ TEST(MainWindow, ActivationAfterAPassportEditProcessesAgain)
     w.p.state.passportChanged = true;
     w.main->activateWindow();
     QTRY_COMPARE(runs, 1);
+}
+
+// The shipped workspace, started as the program starts it: no complaint, and "Открыть" leads
+// through the open-and-process road to a named chromatogram in the caption.
+TEST(MainWindow, OpeningADemoChromatogramFromTheShippedWorkspace)
+{
+    QTemporaryDir home;
+    Program p;
+    QStringList told;
+    p.ui.inform = [&](const QString& t) { told << t; };
+    p.ui.confirm = [](const QString&) { return false; };
+    p.programDir = findProgramDir(home.path(), home.path(), ZE6R_SOURCE_DIR "/data/workspace");
+    p.documentsDir = home.filePath("vndoc");
+    QString offered;
+    p.ui.chooseFiles = [&](const FileChoice& c) {
+        offered = c.selected;
+        return QStringList{c.selected};
+    };
+    Forms forms;
+    std::unique_ptr<TForm1> main = createWindows(p, forms);
+    connectWindows(p, forms);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    EXPECT_TRUE(told.isEmpty()) << told.join(' ').toStdString();
+    EXPECT_TRUE(main->Image1->isVisible());
+
+    main->N2->trigger();
+    EXPECT_TRUE(offered.endsWith("/DEMO/H2a.hrm")) << offered.toStdString();
+    EXPECT_GE(p.state.viewState, 1);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Веланор-6б.  Файл ") + p.chrom.fileName);
+    EXPECT_FALSE(main->Image1->isVisible());
+    main->close();
+    EXPECT_EQ(readTextLines(p.programDir + "/SPACE/treat.dat").value(17), QStringLiteral("H2a.hrm"));
 }
