@@ -9,6 +9,8 @@
 #include "groups/library_walk.h"
 #include "identification/library.h"
 
+#include <cmath>
+
 namespace ze6r {
 
 namespace {
@@ -20,7 +22,9 @@ const char* const kFileNames[] = {"", "парафины", "изопарафин�
 long double share(long double part, long double total)
 {
     // An empty quantitation (no peak after the start of quantitation) has no shares.
-    return total != 0 ? part / total * 100 : 0;
+    if (total == 0 || !std::isfinite(total)) return 0;
+    const long double s = part / total * 100;
+    return std::isfinite(s) ? s : 0;
 }
 
 // One table of the run (weight or volume): grid texts, tablr.txt lines, bar values.
@@ -147,7 +151,7 @@ GroupComposition runGroupComposition(const GroupInputs& in, long double* unident
     fillTable(r.groupVolumeMatrix, r.unidentifiedVolumePct, r.volumeGrid, r.volumeGroupBar,
               r.volumeColumnTotal, out);
 
-    r.researchOctane = toReal6(sums.weightTotal != 0 ? sums.octaneProductSum / sums.weightTotal : 0);
+    r.researchOctane = toReal6(share(sums.octaneProductSum, sums.weightTotal) / 100);
     out << QStringLiteral("Октановое число (ИМ)") + octaneText(r.researchOctane);
     writeTextLines(tablrPath, out);
     r.computed = true;
@@ -254,6 +258,8 @@ QString headingFileName(const QString& fileName, const QString& dataFolder)
 
 bool saveGroupSample(Program& p)
 {
+    // Before the first run there is no table to keep.
+    if (!p.composition.computed) return false;
     if (!p.ui.confirm(QStringLiteral("Сохранить данную таблицу как образец?"))) return false;
     const QString space = findCi(p.programDir, QStringLiteral("SPACE"));
     const QString path = findCi(space, QStringLiteral("tabl.obr"));

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -38,7 +39,11 @@ QTableWidget* makeGrid(QWidget* parent, const QString& name, int y)
     f.setPointSize(7);
     g->setFont(f);
     for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 16; ++c) g->setItem(r, c, new QTableWidgetItem());
+        for (int c = 0; c < 16; ++c) {
+            auto* item = new QTableWidgetItem();
+            if (c > 0 && r > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            g->setItem(r, c, item);
+        }
     g->setGeometry(8, y, 66 + 14 * 35 + 42 + 2, 9 * 14 + 2);
     return g;
 }
@@ -196,6 +201,13 @@ bool TForm8::handleKey(int key)
 bool TForm8::event(QEvent* e)
 {
     switch (e->type()) {
+    case QEvent::Show:
+        if (!placed) {
+            // The window opens in the middle of the screen the first time.
+            if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+            placed = true;
+        }
+        break;
     case QEvent::WindowActivate:
         p.savedHelpTopic = p.helpTopic;
         p.helpTopic = 20;

@@ -52,4 +52,5 @@ protected:
 private:
     bool handleKey(int key);
     ze6r::Program& p;
+    bool placed = false;
 };

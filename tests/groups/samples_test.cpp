@@ -136,6 +136,7 @@ TEST(Samples, SavingTwiceWithOneCommentKeepsOneBlockAtTheEnd)
     old << block(QStringLiteral("проба А"), 1) << block(QStringLiteral("проба Б"), 2);
     writeTextLines(w.samples(), old);
     w.p.chrom.comment = QStringLiteral("проба А");
+    w.p.composition.computed = true;
     w.p.composition.weightGrid = tableOf(3);
     QStringList asked;
     w.p.ui.confirm = [&asked](const QString& q) { asked << q; return true; };
@@ -156,9 +157,16 @@ TEST(Samples, CancelOrMissingFileWritesNothing)
     Workspace w;
     writeTextLines(w.samples(), block(QStringLiteral("x"), 1));
     const QByteArray before = readWholeFile(w.samples());
+    w.p.composition.computed = true;
     w.p.ui.confirm = [](const QString&) { return false; };
     EXPECT_FALSE(saveGroupSample(w.p));
     EXPECT_EQ(readWholeFile(w.samples()), before);
+    // Before any run there is nothing to save, and nothing is asked.
+    w.p.composition.computed = false;
+    w.p.ui.confirm = [](const QString&) -> bool { throw std::logic_error("asked"); };
+    EXPECT_FALSE(saveGroupSample(w.p));
+    EXPECT_EQ(readWholeFile(w.samples()), before);
+    w.p.composition.computed = true;
     QFile::remove(w.samples());
     w.p.ui.confirm = [](const QString&) { return true; };
     EXPECT_THROW(saveGroupSample(w.p), IoError);
