@@ -62,10 +62,10 @@ struct ForwardLibrary {
     }
 };
 
-ForwardLibrary openLibrary(const Program& p)
+ForwardLibrary openLibrary(const Program& p, const QStringList& lines)
 {
     ForwardLibrary lib;
-    lib.lines = readTextLines(libraryPath(p));
+    lib.lines = lines;
     lib.pos = firstSubstanceLine(lib.lines);
     lib.russian = p.settings.russianNames;
     return lib;
@@ -138,12 +138,14 @@ void buildPeakTable(Program& p)
     saveReferences(p);
     p.state.viewState = 4;
     subtractBaseline(p);
-    identifyPeaks(p);
+    // The library does not change within one build: it is read once for all the steps.
+    const QStringList library = readTextLines(libraryPath(p));
+    identifyPeaks(p, library);
     cutAtLastReference(p);
-    if (p.settings.refineEnabled) refineUnidentifiedPeaks(p);
+    if (p.settings.refineEnabled) refineUnidentifiedPeaks(p, library);
     measureAreas(p);
-    computeConcentrations(p);
-    writePeakTableText(p);
+    computeConcentrations(p, library);
+    writePeakTableText(p, library);
     p.helpTopic = 16;
 }
 
@@ -223,10 +225,14 @@ void subtractBaseline(Program& p)
 
 void identifyPeaks(Program& p)
 {
+    identifyPeaks(p, readTextLines(libraryPath(p)));
+}
+
+void identifyPeaks(Program& p, const QStringList& lines)
+{
     PeakTable& t = p.peaks;
     const ReferenceList& refs = p.refs;
     const bool russian = p.settings.russianNames;
-    const QStringList lines = readTextLines(libraryPath(p));
     int pos = 0;
     const StandardColumn column = findStandardColumn(lines, p, &pos);
 
@@ -328,11 +334,16 @@ void measureAreas(Program& p)
 
 int computeConcentrations(Program& p)
 {
+    return computeConcentrations(p, readTextLines(libraryPath(p)));
+}
+
+int computeConcentrations(Program& p, const QStringList& library)
+{
     PeakTable& t = p.peaks;
     GroupSums& g = p.groups;
     g.weightTotal = 0;
     g.volumeTotal = 0;
-    ForwardLibrary lib = openLibrary(p);
+    ForwardLibrary lib = openLibrary(p, library);
     for (int k = 1; k <= t.peakCount; ++k) {
         if (peakTimeSec(p, k) < kQuantitationStartSec) {
             t.peakWeightedArea[k] = 0;
@@ -364,10 +375,15 @@ int computeConcentrations(Program& p)
 
 int writePeakTableText(Program& p)
 {
+    return writePeakTableText(p, readTextLines(libraryPath(p)));
+}
+
+int writePeakTableText(Program& p, const QStringList& library)
+{
     const PeakTable& t = p.peaks;
     GroupSums& g = p.groups;
     resetGroupAccumulation(p);
-    ForwardLibrary lib = openLibrary(p);
+    ForwardLibrary lib = openLibrary(p, library);
 
     QStringList out;
     const QString rule(87, QLatin1Char('-'));

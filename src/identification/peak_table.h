@@ -28,17 +28,21 @@ QString peakTablePath(const Program& p);
 // what was done before it stays done.
 void buildPeakTable(Program& p);
 
-// The steps of buildPeakTable.
+// The steps of buildPeakTable. Those that read the library read piano.dat, or take its lines
+// when the caller has read them already.
 void subtractBaseline(Program& p);
 void identifyPeaks(Program& p);
+void identifyPeaks(Program& p, const QStringList& library);
 void cutAtLastReference(Program& p);
 void measureAreas(Program& p);
 // Returns the number of peaks whose weighted areas were computed: peakCount, or the peak before
 // the first named peak whose name is not found further down the library. The peaks from there on
 // get the weighted area 0 and add nothing to the totals.
 int computeConcentrations(Program& p);
+int computeConcentrations(Program& p, const QStringList& library);
 // Rewrites tabl.txt and refills the group sums; returns the number of peak rows written.
 int writePeakTableText(Program& p);
+int writePeakTableText(Program& p, const QStringList& library);
 
 // The texts of the main window's grid: one row per peak, 8 columns.
 struct PeakTableView {

@@ -33,13 +33,19 @@ bool isReferenceName(const Program& p, const QString& name)
 
 PossibleList listPossibleSubstances(const Program& p, int k)
 {
+    const PeakTable& t = p.peaks;
+    if (k < 1 || k > t.peakCount || isReferenceName(p, t.peakName[k])) return {};
+    return listPossibleSubstances(p, k, readTextLines(libraryPath(p)));
+}
+
+PossibleList listPossibleSubstances(const Program& p, int k, const QStringList& lines)
+{
     PossibleList list;
     const PeakTable& t = p.peaks;
     if (k < 1 || k > t.peakCount) return list;
     if (isReferenceName(p, t.peakName[k])) return list;
 
     const bool russian = p.settings.russianNames;
-    const QStringList lines = readTextLines(libraryPath(p));
     int pos = 0;
     const StandardColumn column = findStandardColumn(lines, p, &pos);
     auto timeOf = [&](const QString& line) { return standardTime(reduceLine(line, russian), column.k); };
@@ -112,10 +118,15 @@ PossibleList listPossibleSubstances(const Program& p, int k)
 
 void refineUnidentifiedPeaks(Program& p)
 {
+    refineUnidentifiedPeaks(p, readTextLines(libraryPath(p)));
+}
+
+void refineUnidentifiedPeaks(Program& p, const QStringList& library)
+{
     PeakTable& t = p.peaks;
     for (int k = 1; k <= t.peakCount; ++k) {
         if (t.peakName[k] != kUnnamed && t.peakNameSource[k] != 2) continue;
-        const PossibleList list = listPossibleSubstances(p, k);
+        const PossibleList list = listPossibleSubstances(p, k, library);
         if (list.rows.empty() || list.closest == 0) continue;
         t.peakName[k] = cut(list.rows[list.closest - 1].name, 32);
         t.peakNameSource[k] = 1;

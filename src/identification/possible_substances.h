@@ -3,6 +3,7 @@
 // named peaks around it, each with the retention time it would have in this chromatogram.
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -30,10 +31,13 @@ struct PossibleList {
 // to the end of the library and library seconds are taken to pass as the chromatogram's own.
 // Throws IoError when the library cannot be read.
 PossibleList listPossibleSubstances(const Program& p, int k);
+// The same on the lines of piano.dat already read.
+PossibleList listPossibleSubstances(const Program& p, int k, const QStringList& library);
 
 // Every unnamed peak, and every peak named from an olefin line by identification, takes the
 // closest candidate, marked doubtful ("!! "); names given earlier count as neighbours.
 void refineUnidentifiedPeaks(Program& p);
+void refineUnidentifiedPeaks(Program& p, const QStringList& library);
 
 // A candidate chosen for peak k in the possible-substances window: the peak takes its name
 // (olefin flag from its group letter) and the table is redone.
