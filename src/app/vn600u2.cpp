@@ -30,6 +30,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace {
@@ -199,14 +200,16 @@ void TForm1::buildPictureArea()
         rulerRow->addWidget(l);
     }
 
-    // the grid is placed by hand: a layout would not let the panel shrink below the grid
+    // an explicit minimum lets the splitter shrink the panel below what its layout asks for
     Panel3 = new QWidget(Splitter1);
     Panel3->setMinimumHeight(4);
-    Panel3->installEventFilter(this);
+    auto* bottom = new QVBoxLayout(Panel3);
+    bottom->setContentsMargins(0, 0, 0, 0);
     StringGrid1 = new QTableWidget(0, kPeakTableColumns, Panel3);
     // row 0 of the table is its title row, as the grid fills it
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
+    bottom->addWidget(StringGrid1);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
 }
@@ -264,9 +267,6 @@ void TForm1::layoutPictureArea()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
-    // the strip under the grid keeps the bottom panel's buttons
-    if (watched == Panel3 && e->type() == QEvent::Resize)
-        StringGrid1->setGeometry(0, 0, Panel3->width(), std::max(Panel3->height() - 32, 0));
     if (watched == area && e->type() == QEvent::Resize) layoutPictureArea();
     return QMainWindow::eventFilter(watched, e);
 }
