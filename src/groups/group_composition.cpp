@@ -78,6 +78,12 @@ void setFixedTexts(GroupGrid& grid, const QString& corner, bool headings)
 
 }  // namespace
 
+void setGroupGridLabels(GroupComposition& r)
+{
+    setFixedTexts(r.weightGrid, QStringLiteral("По весу:"), true);
+    setFixedTexts(r.volumeGrid, QStringLiteral("По объему:"), false);
+}
+
 QString groupRowLabel(int group) { return QString::fromUtf8(kRowLabels[group]); }
 QString groupBarLabel(int group) { return QString::fromUtf8(kBarLabels[group]); }
 QString groupFileName(int group) { return QString::fromUtf8(kFileNames[group]); }
@@ -105,8 +111,7 @@ GroupComposition runGroupComposition(const GroupInputs& in, long double* unident
     const QString tablrPath = findCi(in.programDir, QStringLiteral("tablr.txt"));
 
     GroupComposition r;
-    setFixedTexts(r.weightGrid, QStringLiteral("По весу:"), true);
-    setFixedTexts(r.volumeGrid, QStringLiteral("По объему:"), false);
+    setGroupGridLabels(r);
     r.unidentifiedWeightPct = toReal6(share(*unidentifiedAreaSum, sums.weightTotal));
 
     QStringList out;

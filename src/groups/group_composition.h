@@ -42,6 +42,9 @@ struct GroupComposition {
     GroupGrid volumeGrid;
 };
 
+// The fixed texts of both window tables (headings and row labels), the rest empty.
+void setGroupGridLabels(GroupComposition& r);
+
 // F(x) of tablr.txt: 7 characters with 3 decimals.
 QString groupFileNumber(long double x);
 // The six-character text of a grid cell: F(x) without its first character. A value that fills

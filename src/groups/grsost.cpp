@@ -134,18 +134,11 @@ TForm8::TForm8(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
 void TForm8::refresh()
 {
     const ze6r::GroupComposition& r = p.composition;
-    ze6r::GroupGrid weight = r.weightGrid, volume = r.volumeGrid;
-    if (!r.computed) {
-        // Before the first run the tables show their fixed texts only.
-        weight = volume = ze6r::GroupGrid{};
-        weight[0][0] = QStringLiteral("По весу:");
-        for (int c = 2; c <= 15; ++c) weight[0][c - 1] = QStringLiteral("C%1").arg(c);
-        weight[0][15] = QStringLiteral("всего");
-        volume[0][0] = QStringLiteral("По объему:");
-        for (int g = 1; g <= 6; ++g) weight[g][0] = volume[g][0] = ze6r::groupRowLabel(g);
-        weight[7][0] = volume[7][0] = QStringLiteral("неопозн.");
-        weight[8][0] = volume[8][0] = QStringLiteral("всего");
-    }
+    ze6r::GroupComposition labels;
+    ze6r::setGroupGridLabels(labels);
+    // Before the first run the tables show their fixed texts only.
+    const ze6r::GroupGrid& weight = r.computed ? r.weightGrid : labels.weightGrid;
+    const ze6r::GroupGrid& volume = r.computed ? r.volumeGrid : labels.volumeGrid;
     showGrid(StringGrid1, weight);
     showGrid(StringGrid2, volume);
     Image1->setPixmap(QPixmap::fromImage(ze6r::drawingImage(ze6r::groupBarsImage(r))));

@@ -41,6 +41,19 @@ void key(QWidget* w, Qt::Key k) { QTest::keyClick(w, k); }
 
 }  // namespace
 
+TEST(GroupWindow, ShowsItsFixedTextsBeforeTheFirstRun)
+{
+    Workspace w;
+    TForm8 form(w.p);
+    EXPECT_EQ(form.StringGrid1->item(0, 0)->text(), QStringLiteral("По весу:"));
+    EXPECT_EQ(form.StringGrid1->item(0, 14)->text(), QStringLiteral("C15"));
+    EXPECT_EQ(form.StringGrid1->item(2, 0)->text(), QStringLiteral("изопараф."));
+    EXPECT_EQ(form.StringGrid2->item(8, 0)->text(), QStringLiteral("всего"));
+    EXPECT_EQ(form.StringGrid2->item(0, 1)->text(), QString());
+    EXPECT_EQ(form.StringGrid1->item(1, 1)->text(), QString());
+    EXPECT_EQ(form.Label1->text(), QString());
+}
+
 TEST(GroupWindow, ShowsTheRunAndTheOctaneNumbers)
 {
     Windows w;
