@@ -2,8 +2,13 @@
 
 #include "common/cp1251.h"
 #include "common/file_replace.h"
+#include "common/paths.h"
 #include "groups/accumulation.h"
 #include "identification/peak_table.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
 
 namespace ze6r::testing {
 namespace {
@@ -392,6 +397,52 @@ TEST_F(PeakTableSteps, BuildFromAFileWritesTheTableAndEntersTheTableStage)
     const QByteArray tableBytes = readWholeFile(path(QStringLiteral("tabl.txt")));
     buildPeakTable(p);
     EXPECT_EQ(readWholeFile(path(QStringLiteral("tabl.txt"))), tableBytes);
+}
+
+// ze6r-batch --table on a copy of the shipped workspace: the table is built for each file as
+// Enter builds it, and its files are copied beside the file's other results.
+TEST_F(PeakTableSteps, BatchWithTableCopiesTheTableFilesAndCountsTheNamedPeaks)
+{
+    const QString source = QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace");
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = path(QStringLiteral("ws/") + QDir(source).relativeFilePath(from));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+        ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
+    }
+    const QString ws = path(QStringLiteral("ws"));
+    const QString hrm = joinCi(ws, {QStringLiteral("DATA"), QStringLiteral("DEMO"), QStringLiteral("H1a.hrm")});
+    ASSERT_TRUE(QFileInfo::exists(hrm));
+
+    struct Case {
+        bool table;
+        QString out;
+    } cases[] = {{false, path(QStringLiteral("plain"))}, {true, path(QStringLiteral("table"))}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        QStringList args{QStringLiteral("--workspace"), ws, QStringLiteral("--out"), c.out};
+        if (c.table) args << QStringLiteral("--table");
+        QProcess batch;
+        batch.start(QStringLiteral(ZE6R_BATCH_EXE), args << hrm);
+        ASSERT_TRUE(batch.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(batch.readAllStandardError());
+        EXPECT_EQ(batch.exitCode(), 0) << err.toStdString();
+        const QRegularExpression progress(QStringLiteral(R"(\[1/1\] H1a\.hrm: (\d+) peaks, (\d+) identified)"));
+        const QRegularExpressionMatch m = progress.match(err);
+        const QString base = c.out + QStringLiteral("/H1a/");
+        EXPECT_EQ(m.hasMatch(), c.table) << err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(base + QStringLiteral("tabl.txt")), c.table);
+        if (!c.table) continue;
+        EXPECT_GT(m.captured(2).toInt(), 0);
+        EXPECT_LE(m.captured(2).toInt(), m.captured(1).toInt());
+        EXPECT_EQ(readWholeFile(base + QStringLiteral("tabl.txt")), readWholeFile(ws + QStringLiteral("/tabl.txt")));
+        EXPECT_EQ(readWholeFile(base + QStringLiteral("stt")), readWholeFile(findCi(ws, QStringLiteral("stt"))));
+        const QString pp = joinCi(ws, {QStringLiteral("SPACE"), QStringLiteral("pp")});
+        EXPECT_EQ(readWholeFile(base + QStringLiteral("SPACE/pp")), readWholeFile(pp));
+        // The rows of the table are the peaks up to the last reference.
+        EXPECT_EQ(readTextLines(base + QStringLiteral("tabl.txt")).size() - 4, m.captured(1).toInt());
+    }
 }
 
 }  // namespace
