@@ -5,6 +5,7 @@
 #include "app/vn600u2.h"
 #include "identification/wesed.h"
 
+#include <QLabel>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTest>
@@ -64,6 +65,12 @@ TEST_F(MainWindowTable, EnterBuildsTheTableAndRaisesItsPanel)
     EXPECT_EQ(grid()->item(2, 6)->text(), QStringLiteral("?"));  // 30 s from Х: outside 1 %
     EXPECT_EQ(grid()->item(3, 0)->text(), QStringLiteral("   3"));
     EXPECT_EQ(main->Splitter1->sizes().value(1), 120);
+    const QLabel* title = main->Panel3->findChild<QLabel*>(QStringLiteral("StaticText1"));
+    const QLabel* file = main->Panel3->findChild<QLabel*>(QStringLiteral("Label5"));
+    ASSERT_TRUE(title && file);
+    EXPECT_EQ(title->text(), QStringLiteral("Таблица пиков хроматограммы"));
+    EXPECT_TRUE(file->text().startsWith(p.chrom.dataFolder + QDir::separator() + QStringLiteral("H1a ")))
+        << file->text().toStdString();
     EXPECT_TRUE(exists(QStringLiteral("tabl.txt")));
 }
 

@@ -61,6 +61,18 @@ TEST_F(PeakTableSteps, ExpectedLibraryTimeIsInterpolatedBetweenReferences)
     EXPECT_EQ(p.peaks.peakName[2], QStringLiteral("X"));
 }
 
+TEST_F(PeakTableSteps, FirstReferenceAt210SecondsKeepsTheLibraryScale)
+{
+    // Measured and library anchors coincide (C = D = 210 s): there is no scale to interpolate by,
+    // and library seconds are taken as the chromatogram's.
+    library({{QStringLiteral("К"), 205}, {QStringLiteral("Реп"), 210}});
+    peak(205);
+    peak(210, QStringLiteral("Реп"));
+    reference(QStringLiteral("Реп"), 2, 210);
+    identifyPeaks(p);
+    EXPECT_EQ(p.peaks.peakName[1], QStringLiteral("К"));
+}
+
 TEST_F(PeakTableSteps, BestCandidateEqualToTheNamedPeakBeforeLeavesThePeakUnnamed)
 {
     p.method.retentionTolerancePct = 5;
