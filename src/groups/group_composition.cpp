@@ -103,7 +103,7 @@ QString groupCellText(long double x)
 
 QString octaneText(long double x) { return fmtF(x, 8, 2); }
 
-GroupComposition runGroupComposition(const GroupInputs& in, long double* unidentifiedAreaSum)
+GroupComposition runGroupComposition(const GroupInputs& in)
 {
     const PeakTable& peaks = *in.peaks;
     const GroupSums& sums = *in.sums;
@@ -112,7 +112,7 @@ GroupComposition runGroupComposition(const GroupInputs& in, long double* unident
 
     GroupComposition r;
     setGroupGridLabels(r);
-    r.unidentifiedWeightPct = toReal6(share(*unidentifiedAreaSum, sums.weightTotal));
+    r.unidentifiedWeightPct = toReal6(share(sums.unidentifiedAreaSum, sums.weightTotal));
 
     QStringList out;
     QString head = QStringLiteral("По весу:") + QString(7, QLatin1Char(' '));
@@ -149,8 +149,7 @@ GroupComposition runGroupComposition(const GroupInputs& in, long double* unident
         r.groupVolumeMatrix[g][c] =
             toReal6(r.groupVolumeMatrix[g][c] + share(peaks.peakWeightedArea[k] / d, sums.volumeTotal));
     }
-    *unidentifiedAreaSum = toReal6(unidentified);
-    r.unidentifiedVolumePct = toReal6(share(unidentified, sums.volumeTotal));
+    r.unidentifiedVolumePct = toReal6(share(toReal6(unidentified), sums.volumeTotal));
 
     out << QStringLiteral("По объему:");
     fillTable(r.groupVolumeMatrix, r.unidentifiedVolumePct, r.volumeGrid, r.volumeGroupBar,
@@ -172,7 +171,7 @@ void computeGroupComposition(Program& p)
     in.peaks = &p.peaks;
     in.sums = &p.groups;
     // The window shows what was computed even when a later step fails.
-    p.composition = runGroupComposition(in, &p.groups.unidentifiedAreaSum);
+    p.composition = runGroupComposition(in);
     p.ui.refresh(Window::Groups);
     computeOctaneRM(p.programDir, p.settings.russianNames, p.composition);
     p.ui.refresh(Window::Groups);

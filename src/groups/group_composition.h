@@ -62,9 +62,11 @@ struct GroupInputs {
     const GroupSums* sums = nullptr;
 };
 
-// The run up to line 21 of tablr.txt: reads piano.dat, writes tablr.txt anew. unidentifiedAreaSum
-// is recomputed by the volume walk (it is written back to *unidentifiedAreaSum). Throws IoError.
-GroupComposition runGroupComposition(const GroupInputs& in, long double* unidentifiedAreaSum);
+// The run up to line 21 of tablr.txt: reads piano.dat, writes tablr.txt anew. The unidentified
+// weight share comes from the group sums; the volume walk gathers its own unidentified sum for
+// the volume share and leaves the group sums unchanged, so that a walk stopped early by a name
+// missing from the library cannot change the weight table of the next run. Throws IoError.
+GroupComposition runGroupComposition(const GroupInputs& in);
 
 // The bins of the octane table "oktan": at most 31 are read.
 constexpr int kMaxOctaneBins = 31;

@@ -87,8 +87,6 @@ TEST(GroupComposition, GridsShowSixCharacterCellsSharesAndTotals)
     EXPECT_EQ(r.volumeGrid[7][15], QStringLiteral("13.333"));
     EXPECT_EQ(r.volumeGrid[8][15], QStringLiteral("100.000"));
     EXPECT_EQ(octaneText(r.researchOctane), QStringLiteral("   58.00"));
-    // The volume walk recomputes the unidentified area sum.
-    EXPECT_DOUBLE_EQ(double(w.p.groups.unidentifiedAreaSum), 20.0);
 }
 
 TEST(GroupComposition, AllUnidentifiedGivesHundredPercentUnidentifiedAndOctaneZero)
@@ -195,7 +193,12 @@ TEST(GroupComposition, VolumeWalkStopsAtANameMissingFurtherDown)
     EXPECT_EQ(r.volumeGrid[3][6], QStringLiteral("33.333"));  // toluene, C7
     EXPECT_EQ(r.volumeGrid[1][15], QStringLiteral(" 0.000"));
     EXPECT_EQ(r.volumeGrid[7][15], QStringLiteral(" 0.000"));  // the later "?" counted nothing
-    EXPECT_DOUBLE_EQ(double(w.p.groups.unidentifiedAreaSum), 0.0);
+    // The weight table keeps the unidentified share of the group sums, run after run.
+    EXPECT_EQ(r.weightGrid[7][15], QStringLiteral("20.000"));
+    const GroupGrid first = r.weightGrid;
+    computeGroupComposition(w.p);
+    EXPECT_EQ(w.p.composition.weightGrid, first);
+    EXPECT_DOUBLE_EQ(double(w.p.groups.unidentifiedAreaSum), 20.0);
 }
 
 TEST(GroupComposition, SubstancesOutsideTheTableAreLeftOutOfTheVolumeWalk)
