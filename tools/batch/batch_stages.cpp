@@ -9,7 +9,9 @@
 #include "common/text_file.h"
 #include "groups/boiling.h"
 #include "groups/group_composition.h"
+#include "identification/library.h"
 #include "identification/peak_table.h"
+#include "identification/standard_conversion.h"
 #include "marking/parameters.h"
 #include "marking/pipeline.h"
 
@@ -64,6 +66,11 @@ const QList<BatchStage>& batchStages()
         {"table", "--table", [](const BatchOptions& o) { return flagGiven(o, "--table"); }, copyPeakTableStage},
         {"groups", "--groups", [](const BatchOptions& o) { return flagGiven(o, "--groups"); }, copyGroupsStage},
         {"boiling", "--boiling", [](const BatchOptions& o) { return flagGiven(o, "--boiling"); }, writeBoilingStage},
+        // The library after the conversion of this file, beside its table.
+        {"convert", "--convert", [](const BatchOptions& o) { return flagGiven(o, "--convert"); },
+         [](Program& p, const BatchOptions&, const QString& dir) {
+             replaceFile(dir + QStringLiteral("/piano.dat"), readWholeFile(libraryPath(p)));
+         }},
     };
     return stages;
 }
@@ -192,8 +199,11 @@ int runBatch(Program& p, const BatchOptions& options)
             }
             // As Enter: the marking goes into the file and the references into pp.
             const bool groups = flagGiven(options, "--groups"), boiling = flagGiven(options, "--boiling");
-            const bool table = flagGiven(options, "--table") || groups || boiling;
+            const bool convert = flagGiven(options, "--convert");
+            const bool table = flagGiven(options, "--table") || groups || boiling || convert;
             if (table) buildPeakTable(p);
+            // As St in the peak table: the standard's column of piano.dat from this chromatogram.
+            if (convert) convertToStandard(p);
             // As R in the peak table: tablr.txt in the program directory.
             if (groups) computeGroupComposition(p);
             if (boiling && options.outDir.isEmpty()) computeBoilingCurves(p);
