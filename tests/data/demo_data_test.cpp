@@ -285,3 +285,129 @@ TEST(DemoWorkspace, SamplesAndThemeHaveTheirLayouts)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^ {0,4}\\d+ \\d\\d\\.\\d\\d\\.\\d{4} 12:00")).match(r).hasMatch()) << r.toStdString();
     }
 }
+
+namespace {
+
+struct DemoSample {
+    const char* file;
+    const char* kind;
+};
+
+// Copies the shipped workspace, so that the road of one analysis can write its files.
+void copyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    const QDir dir(from);
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + fi.fileName();
+        if (fi.isDir())
+            copyTree(fi.absoluteFilePath(), target);
+        else
+            ASSERT_TRUE(QFile::copy(fi.absoluteFilePath(), target)) << target.toStdString();
+    }
+}
+
+struct LibraryEntry {
+    QString english;
+    QChar group;
+    int carbon = 0;
+    long double index = 0;
+};
+
+QHash<QString, LibraryEntry> libraryByRussianName()
+{
+    QHash<QString, LibraryEntry> result;
+    for (const QString& line : substanceLines()) {
+        const QString reduced = reduceLine(line, true);
+        result.insert(libraryName(line, true),
+                      {libraryName(line, false), groupLetter(reduced), carbonNumber(reduced), retentionIndex(reduced)});
+    }
+    return result;
+}
+
+}  // namespace
+
+class DemoGasoline : public ::testing::TestWithParam<DemoSample> {};
+
+// The whole road of one analysis on a fresh copy of the workspace: open, mark, place the
+// references, build the peak table, group composition. The result must give back the composition
+// the chromatogram was made from.
+TEST_P(DemoGasoline, AnalysisGivesBackItsComposition)
+{
+    const DemoSample sample = GetParam();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    copyTree(workspacePath(QString()), tmp.path());
+    auto p = programOn(tmp.path());
+    QStringList told;
+    p->ui.inform = [&](const QString& t) { told << t; };
+    readSettings(*p);
+    if (p->chrom.adcFrequency < 16) p->chrom.adcFrequency = 16.0L;
+    showParameters(*p);
+    takeChosenChromatogram(*p, tmp.path() + QStringLiteral("/DATA/DEMO/") + QString::fromLatin1(sample.file));
+    processChromatogram(*p);
+    ASSERT_EQ(p->state.processingBlocked, 0) << told.join('|').toStdString();
+    ASSERT_GE(p->refs.referenceCount, 10);
+    buildPeakTable(*p);
+    ASSERT_EQ(p->state.viewState, 4);
+    computeGroupComposition(*p);
+    ASSERT_TRUE(p->composition.computed);
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+
+    const QHash<QString, LibraryEntry> library = libraryByRussianName();
+    // The table ends at the last reference peak: what elutes later is not quantified, and the
+    // percentages are shares of what remains.
+    const long double lastReference = library.value(p->refs.referenceName[p->refs.referenceCount]).index;
+    QHash<QString, double> truth;
+    double kept = 0;
+    const QHash<QString, double> made = composition(QString::fromLatin1(sample.kind));
+    for (auto it = made.cbegin(); it != made.cend(); ++it) {
+        for (const LibraryEntry& e : library) {
+            if (e.english == it.key() && e.index <= lastReference) {
+                truth.insert(it.key(), it.value());
+                kept += it.value();
+            }
+        }
+    }
+    ASSERT_GT(kept, 95.0);
+    for (auto it = truth.begin(); it != truth.end(); ++it) it.value() *= 100.0 / kept;
+    const QStringList table = lines(peakTablePath(*p));
+    ASSERT_GT(table.size(), 50);
+    double named = 0;
+    QHash<QString, double> reported;
+    for (const QString& row : table.mid(4)) {
+        const QString name = fieldFrom(row, 56).trimmed();
+        if (name != QStringLiteral("?")) reported[name] += double(readReal(field(row, 34, 8)));
+    }
+    for (auto it = reported.cbegin(); it != reported.cend(); ++it)
+        named += std::min(it.value(), truth.value(library.value(it.key()).english));
+    EXPECT_GE(named, 95.0) << "share of the weight named with its true substance";
+
+    // Group totals by weight, C2 to C15, as tablr.txt holds them.
+    const QStringList tablr = lines(QDir(tmp.path()).filePath(QStringLiteral("tablr.txt")));
+    ASSERT_GE(tablr.size(), 22);
+    const QString groups = QStringLiteral("PIANOX");
+    for (int g = 0; g < 6; ++g) {
+        double expected = 0;
+        for (auto it = truth.cbegin(); it != truth.cend(); ++it) {
+            for (const LibraryEntry& e : library)
+                if (e.english == it.key() && e.group == groups[g] && e.carbon >= 2 && e.carbon <= 15) expected += it.value();
+        }
+        EXPECT_NEAR(readReal(field(tablr[1 + g], 112, 7)), expected, 0.5) << "group " << g + 1;
+    }
+    EXPECT_GT(p->composition.researchOctane, 70);
+    EXPECT_LT(p->composition.researchOctane, 110);
+    EXPECT_GT(p->composition.rmOctane, 70);
+    EXPECT_LT(p->composition.rmOctane, 110);
+    std::printf("%s: named %.2f %%, octane %.2f / %.2f\n", sample.file, named,
+                double(p->composition.researchOctane), double(p->composition.rmOctane));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, DemoGasoline,
+                         ::testing::Values(DemoSample{"H2a.hrm", "straight-run"}, DemoSample{"H3a.hrm", "reformate"},
+                                           DemoSample{"H4a.hrm", "cracking"}, DemoSample{"H5a.hrm", "isomerate"},
+                                           DemoSample{"H6a.hrm", "ethanol"}, DemoSample{"H7a.hrm", "mtbe"}),
+                         [](const ::testing::TestParamInfo<DemoSample>& info) {
+                             return std::string(info.param.kind) == "straight-run" ? std::string("straight_run")
+                                                                                    : std::string(info.param.kind);
+                         });

@@ -13,7 +13,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from ze6rdemo import library  # noqa: E402
+from ze6rdemo import hrm, library, marking, retention, workspace  # noqa: E402
 
 # Substances that a sample of the kind is known to carry in large amounts: name -> % wt.
 # Class contents (group, carbon number) -> % wt fill up the rest among the isomers.
@@ -45,7 +45,7 @@ PROFILES = {
     },
     "cracking": {
         "fixed": {"Toluene": 3.5, "m-Xylene": 3.0, "Isopentane": 7.0, "2-Methyl-2-butene": 2.2,
-                  "trans-2-Pentene": 1.6, "2-Methyl-1-butene": 1.4},
+                  "cis-2-Pentene": 1.6, "2-Methyl-1-butene": 1.4},
         "classes": {
             ("O", 4): 1.5, ("O", 5): 3.5, ("O", 6): 8.0, ("O", 7): 6.0, ("O", 8): 3.0, ("O", 9): 1.0,
             ("I", 4): 1.0, ("I", 5): 3.0, ("I", 6): 8.0, ("I", 7): 5.0, ("I", 8): 4.0, ("I", 9): 2.0,
@@ -123,6 +123,7 @@ STANDARD = {
 CAP_PCT = {"Neopentane": 0.1, "2,2,3,3-Tetramethylbutane": 0.05, "1,3-Cyclopentadiene": 0.1}
 
 MIN_PCT = 0.04
+COELUTION_INDEX = 1.5
 DECAY = 0.62  # share of each next isomer relative to the one before
 
 
@@ -140,7 +141,11 @@ def _class_members(subs, group, carbon):
             penalty += 3
         branches = sum(c.isdigit() for c in n.split("-")[0]) if n[0].isdigit() else 0
         return (penalty, branches, s.tb, n)
-    members = [s for s in subs if s.group == group and s.carbon == carbon and s.group != "X"]
+    # A substance whose index equals that of an earlier library line can never be named: the
+    # program takes the first of equally near lines. Such substances are left out.
+    shadowed = {s.en for i, s in enumerate(subs) if i > 0 and abs(s.ri - subs[i - 1].ri) < 1.0}
+    members = [s for s in subs if s.group == group and s.carbon == carbon and s.group != "X"
+               and s.en not in shadowed]
     return sorted(members, key=rank)
 
 
@@ -152,7 +157,9 @@ def draft(subs, profile):
             raise SystemExit("unknown substance %s" % name)
         mass[name] = pct
     for (group, carbon), pct in profile["classes"].items():
-        members = [s for s in _class_members(subs, group, carbon) if s.en not in mass]
+        # Isomers eluting on top of one already chosen would merge into its peak.
+        members = [s for s in _class_members(subs, group, carbon) if s.en not in mass
+                   and all(abs(s.ri - by_name[n].ri) >= COELUTION_INDEX for n in list(mass) + REFERENCES)]
         weights = [DECAY ** i for i in range(len(members))]
         total = sum(weights)
         for s, w in zip(members, weights):
@@ -161,6 +168,113 @@ def draft(subs, profile):
                 mass[s.en] = mass.get(s.en, 0.0) + share
     total = sum(mass.values())
     return {n: v * 100.0 / total for n, v in mass.items()}
+
+
+# The reference peaks of the demo standard (see ze6rdemo/workspace.py). The program places a
+# reference only on a peak that is not lower than the peaks next to it, so in every sample
+# each of them outweighs the substances eluting close to it and the next ones on either side.
+REFERENCES = ["n-Pentane", "n-Hexane", "Benzene", "n-Heptane", "Toluene", "n-Octane",
+              "Ethylbenzene", "o-Xylene", "n-Nonane", "1,2,4-Trimethylbenzene", "n-Decane",
+              "n-Undecane", "n-Dodecane"]
+NEIGHBOUR_INDEX = 15.0
+MARGIN = 1.3
+
+
+def make_references_stand_out(subs, mass):
+    """Every reference peak is higher than the peaks next to it. When a neighbour outweighs a
+    reference, a small peak of a library substance eluting between them is added (real
+    gasolines have one there); when no substance fits between, the reference itself grows."""
+    by_name = {s.en: s for s in subs}
+    order = sorted(subs, key=lambda s: (s.ri, s.en))
+    for ref in REFERENCES:
+        mass[ref] = max(mass.get(ref, 0.0), 0.25)
+    for _ in range(6):
+        changed = False
+        present = sorted((by_name[n] for n in mass if mass[n] >= MIN_PCT), key=lambda s: (s.ri, s.en))
+        for ref in REFERENCES:
+            r = by_name[ref]
+            i = present.index(r)
+
+            def peak_of(s):
+                # Substances within two index units of each other give one peak.
+                return sum(mass[o.en] / o.rrf for o in present if abs(o.ri - s.ri) <= 2.0)
+            own = peak_of(r)
+            for j in (i - 1, i + 1):
+                if not 0 <= j < len(present) or abs(present[j].ri - r.ri) <= 2.0:
+                    continue
+                nb = present[j]
+                if peak_of(nb) * MARGIN < own:
+                    continue
+                lo, hi = sorted((nb.ri, r.ri))
+                fits = [s for s in order if lo + 3.0 <= s.ri <= hi - 3.0 and s.group != "X"
+                        and s.en not in mass]
+                if fits:
+                    mass[fits[len(fits) // 2].en] = min(0.15, mass[ref] / 3.0)
+                else:
+                    mass[ref] = peak_of(nb) * MARGIN * r.rrf
+                changed = True
+                break
+        if not changed:
+            break
+    total = sum(mass.values())
+    return {n: v * 100.0 / total for n, v in mass.items()}
+
+
+def reference_problems(subs, kind, mass, model, exact):
+    """Synthesises the sample's chromatogram as the recipe does, marks it as the program does,
+    and returns, for each reference whose peak is lower than a peak next to it, the names of
+    the substances under that higher neighbour (a neighbouring reference among them)."""
+    by_name = {s.en: s for s in subs}
+    sample = [s for s in workspace.SAMPLES if s[1] == kind][0]
+    _, _, comment, drift, offset, curvature, seed = sample
+    comp = [(by_name[n], v) for n, v in mass.items()]
+    peaks = workspace.sample_peaks(comp, exact, model, drift, offset, curvature, seed)
+    raw = hrm.synthesise(retention.RUN_SEC, [p for _, p in peaks], workspace.baseline, workspace.NOISE_COUNTS, seed)
+    x = marking.reduce_signal(hrm.build(workspace.CODES, raw, comment), 3)
+    found = marking.detect(x, workspace.MIN_PEAK_MV, hrm.FILTER_MS)
+    step = 3 / hrm.ADC_HZ
+    seen = {s.en: p.time / workspace.RAW_PER_SIGNAL_TIME for s, p in peaks}
+    problems = {}
+    for ref in REFERENCES:
+        i = min(range(len(found)), key=lambda k: abs(found[k]["apex"] * step - seen[ref]))
+        for j in (i - 1, i + 1):
+            if 0 <= j < len(found) and found[j]["apex_level"] > found[i]["apex_level"]:
+                lo, hi = found[j]["start"] * step, found[j]["end"] * step
+                problems[ref] = [n for n, t in seen.items() if lo <= t <= hi]
+    return problems
+
+
+def settle_references(subs, kind, mass, model, exact):
+    """Lowers the substances under a neighbour that outgrows a reference until every reference
+    is a local maximum among the peaks the program marks."""
+    for _ in range(12):
+        problems = reference_problems(subs, kind, mass, model, exact)
+        if not problems:
+            return mass
+        by_name = {s.en: s for s in subs}
+        for ref, under in problems.items():
+            others = [n for n in under if n not in REFERENCES]
+            if not under:
+                # The reference is too small to show a peak of its own.
+                mass[ref] *= 1.3
+            for n in others:
+                mass[n] *= 0.6
+            for n in under:
+                if n in REFERENCES:
+                    # Two references side by side: a peak between them lets both be maxima.
+                    lo, hi = sorted((by_name[n].ri, by_name[ref].ri))
+                    fits = [s for s in subs if lo + 3.0 <= s.ri <= hi - 3.0 and s.group != "X"]
+                    inside = [s for s in fits if s.en in mass]
+                    if inside:
+                        for s in inside:
+                            mass[s.en] *= 2.0
+                    elif fits:
+                        mass[fits[len(fits) // 2].en] = 0.15
+                    else:
+                        mass[ref] *= 1.3
+        total = sum(mass.values())
+        mass = {n: v * 100.0 / total for n, v in mass.items()}
+    raise SystemExit("%s: references still not local maxima: %s" % (kind, ", ".join(problems)))
 
 
 def write(path, subs, mass):
@@ -177,8 +291,11 @@ def main():
     subs, _ = library.build(csv_path)
     out = os.path.join(HERE, "compositions")
     os.makedirs(out, exist_ok=True)
+    model = retention.Model()
+    exact = {s.en: model.time_sec(s.ri) for s in subs}
     for kind, profile in PROFILES.items():
-        write(os.path.join(out, kind + ".csv"), subs, draft(subs, profile))
+        mass = make_references_stand_out(subs, draft(subs, profile))
+        write(os.path.join(out, kind + ".csv"), subs, settle_references(subs, kind, mass, model, exact))
     total = sum(STANDARD.values())
     write(os.path.join(out, "standard.csv"), subs, {n: v * 100.0 / total for n, v in STANDARD.items()})
 

@@ -41,6 +41,8 @@ OXYGENATE_KIND = {
 }
 HEPTANE_MW = 100.205
 
+TIE_ORDER = "PINAXO"
+
 # A hydrocarbon liquid loses about 0.00085 g/cm3 per kelvin near room temperature.
 DENSITY_PER_K = -0.00085
 
@@ -197,7 +199,9 @@ def build(csv_path):
                                                                    "tertiary": "третичный спирт"}[kind])))
         s.rrf = rrf
 
-    subs.sort(key=lambda s: (s.ri, s.tb, s.en))
+    # Substances of equal index: the one a gasoline is likelier to hold comes first, since
+    # identification takes the first of equally near library lines.
+    subs.sort(key=lambda s: (s.ri, TIE_ORDER.index(s.group), s.tb, s.en))
     if not _skip_checks: names.check_names([s.en for s in subs], "English")
     if not _skip_checks: names.check_names([s.ru for s in subs], "Russian")
     for s in subs:

@@ -7,7 +7,7 @@ import csv
 import math
 import os
 
-from . import fmt, hrm, retention
+from . import fmt, hrm, marking, retention
 from .fmt import fmt_f, fmt_i, fmt_e, fmt_real23, write_lines
 
 # Recording conditions of the demonstration chromatograms (dictionary line numbers of SPACE).
@@ -35,13 +35,18 @@ REFERENCES = ["n-Pentane", "n-Hexane", "Benzene", "n-Heptane", "Toluene", "n-Oct
 SAMPLES = [
     ("H1a.hrm", "standard", "Стандартная смесь ПИОНА, калибровка колонки 100 м", 0.0010, 0.3, 0.10, 11),
     ("H2a.hrm", "straight-run", "Прямогонный бензин 62-180 °C, установка АВТ-2", 0.0025, 0.8, 0.20, 12),
-    ("H3a.hrm", "reformate", "Бензин АИ-98: риформат и алкилат", -0.0030, -0.5, -0.15, 13),
+    ("H3a.hrm", "reformate", "Высокооктановый компонент: риформат и алкилат", -0.0030, -0.5, -0.15, 13),
     ("H4a.hrm", "cracking", "Бензин каталитического крекинга, установка ФКК", 0.0040, 1.2, 0.25, 14),
     ("H5a.hrm", "isomerate", "Бензин АИ-92 с изомеризатом", -0.0015, 0.4, -0.10, 15),
     ("H6a.hrm", "ethanol", "Бензин АИ-95 с этанолом (10 %)", 0.0030, -0.8, 0.15, 16),
     ("H7a.hrm", "mtbe", "Бензин АИ-95 с МТБЭ", -0.0035, 0.6, -0.20, 17),
 ]
 STANDARD_SAMPLE = "H1a.hrm"
+
+# The loader forms 682 samples of 3 words from every 2048-word block and leaves 2 words out, so
+# the signal's time runs 2/2048 slower than the acquisition's; peaks are placed in acquisition
+# time where the program will see them at the intended signal time.
+RAW_PER_SIGNAL_TIME = 1.0 / (1.0 - 2.0 / 2048.0)
 
 MAX_HEIGHT_COUNTS = 26000.0
 NOISE_COUNTS = 0.8
@@ -105,7 +110,7 @@ def sample_peaks(comp, times, model, drift, offset, curvature, seed):
         t = t_lib * (1.0 + drift) + offset + curvature * u * u + 0.08 * (rng.uniform() - 0.5)
         left, right = peak_shape(s, t, model)
         area = pct / s.rrf
-        raw.append((s, t, area, left, right))
+        raw.append((s, t * RAW_PER_SIGNAL_TIME, area, left, right))
     heights = [a / hrm.Peak.area_factor(l, r) for _, _, a, l, r in raw]
     scale = MAX_HEIGHT_COUNTS / max(heights)
     peaks = []
@@ -129,36 +134,43 @@ def counts_to_mv(c):
     return c * 10000.0 / 2 ** 21
 
 
-def pp_lines(standard_peaks, by_en):
+def pp_lines(standard_peaks, hrm_bytes):
     """The reference section of the demonstration standard as the program writes it after the
-    peak table of the standard chromatogram: every reference with its peak number, time,
-    kind, height and the informational ratios to its neighbours."""
-    ordered = sorted(standard_peaks, key=lambda sp: sp[1].time)
+    peak table of the standard chromatogram: each reference on the peak the program marks for
+    it, with that peak's number, apex time, kind, height and the informational ratios to its
+    neighbours."""
+    x = marking.reduce_signal(hrm_bytes, 3)
+    found = marking.detect(x, MIN_PEAK_MV, hrm.FILTER_MS)
+    step = 3 / hrm.ADC_HZ
+    heights = [counts_to_mv(max(x[p["apex"]] - x[p["start"]], x[p["apex"]] - x[p["end"]])) for p in found]
     lines = [standard_key()]
-    refs = set(REFERENCES)
-    for i, (s, p) in enumerate(ordered):
-        if s.en not in refs:
+    numbers = {}
+    for s, peak in standard_peaks:
+        if s.en not in REFERENCES:
             continue
-        no = i + 1
-        h = counts_to_mv(p.height)
-        line = fmt_i(no, 4) + fmt_f(p.time, 7, 1) + " " + "M" + " "
+        seen_at = peak.time / RAW_PER_SIGNAL_TIME
+        no = min(range(len(found)), key=lambda i: abs(found[i]["apex"] * step - seen_at))
+        if abs(found[no]["apex"] * step - seen_at) > 1.0 or no in numbers.values():
+            raise ValueError("the standard chromatogram shows no separate peak of %s" % s.en)
+        numbers[s.en] = no
+    for s, _ in sorted(standard_peaks, key=lambda sp: sp[1].time):
+        if s.en not in numbers:
+            continue
+        i = numbers[s.en]
+        p = found[i]
+        h = heights[i]
+        line = fmt_i(i + 1, 4) + fmt_f(p["apex"] * step, 7, 1) + " " + p["kind"] + " "
         line += fmt_f(h, 7, 3) if h <= 1000 else fmt_e(h, 7)
-        prev = ordered[i - 1][1] if i > 0 else None
-        nxt = ordered[i + 1][1] if i + 1 < len(ordered) else None
-        line += fmt_f(h / counts_to_mv(prev.height), 9, 3) if prev else " " * 9
-        line += fmt_f(h / counts_to_mv(nxt.height), 9, 3) if nxt else " " * 9
-        if prev and nxt:
-            line += fmt_f((p.time - prev.time) / (nxt.time - prev.time), 6, 3)
-        else:
+        line += fmt_f(h / heights[i - 1], 9, 3) if i > 0 else " " * 9
+        last = i + 1 == len(found)
+        line += " " * 9 if last else fmt_f(h / heights[i + 1], 9, 3)
+        if last or i == 0:
             line += " " * 6
+        else:
+            line += fmt_f((p["apex"] - found[i - 1]["apex"]) / (found[i + 1]["apex"] - found[i - 1]["apex"]), 6, 3)
         line += " " + s.en + " " + s.ru
         lines.append(line)
-    return lines
-
-
-def reference_peak_number(standard_peaks, name):
-    ordered = sorted(standard_peaks, key=lambda sp: sp[1].time)
-    return [s.en for s, _ in ordered].index(name) + 1
+    return lines, {name: no + 1 for name, no in numbers.items()}
 
 
 def oktan_lines(subs):
@@ -268,18 +280,21 @@ def write_all(out, subs, compositions_dir, log):
     write_lines(os.path.join(ws, "piano.dat"), library_lines(subs, times, standard_names))
 
     peaks_of = {}
+    bytes_of = {}
     for name, kind, comment, drift, offset, curvature, seed in SAMPLES:
         peaks = sample_peaks(comps[kind], exact, model, drift, offset, curvature, seed)
         peaks_of[name] = peaks
         raw = hrm.synthesise(retention.RUN_SEC, [p for _, p in peaks], baseline, NOISE_COUNTS, seed)
-        fmt.write_bytes(os.path.join(ws, "DATA", DATA_FOLDER, name), hrm.build(CODES, raw, comment))
+        bytes_of[name] = hrm.build(CODES, raw, comment)
+        fmt.write_bytes(os.path.join(ws, "DATA", DATA_FOLDER, name), bytes_of[name])
         low = min(p.height for _, p in peaks)
         log("%s: %d substances, lowest peak %.2f mV, highest raw word %d" %
             (name, len(peaks), counts_to_mv(low), max(raw)))
 
-    main_peak = reference_peak_number(peaks_of[STANDARD_SAMPLE], "Toluene")
+    pp, numbers = pp_lines(peaks_of[STANDARD_SAMPLE], bytes_of[STANDARD_SAMPLE])
+    main_peak = numbers["Toluene"]
     write_lines(os.path.join(ws, "stt"), [standard_key()])
-    write_lines(os.path.join(space, "pp"), pp_lines(peaks_of[STANDARD_SAMPLE], by_name))
+    write_lines(os.path.join(space, "pp"), pp)
     write_lines(os.path.join(ws, "oktan"), oktan_lines(subs))
     write_lines(os.path.join(space, "treat.dat"), settings_lines(main_peak))
     write_lines(os.path.join(space, METHOD_NAME + ".trp"), method_lines(main_peak))
