@@ -28,14 +28,13 @@ BoilingPeaks walkBoilingPeaks(const QStringList& library, bool russianNames, con
     for (int k = 1; k <= n; ++k) {
         if (peaks.peakName[k] != QLatin1String("?")) {
             QString found;
-            while (pos < library.size()) {
+            bool isFound = false;
+            while (pos < library.size() && !isFound) {
                 const QString& line = library[pos++];
-                if (hasLibraryName(line, russianNames, peaks.peakName[k])) {
-                    found = reduceLine(line, russianNames);
-                    break;
-                }
+                isFound = hasLibraryName(line, russianNames, peaks.peakName[k]);
+                if (isFound) found = reduceLine(line, russianNames);
             }
-            if (found.isNull()) break;  // the walk stops; this peak and the later ones stay out
+            if (!isFound) break;  // the walk stops; this peak and the later ones stay out
             const long double t = boilingPoint(found);
             if (t != 0) {
                 carried = t;

@@ -132,14 +132,13 @@ GroupComposition runGroupComposition(const GroupInputs& in)
             continue;
         }
         QString found;
-        while (pos < library.size()) {
+        bool isFound = false;
+        while (pos < library.size() && !isFound) {
             const QString& line = library[pos++];
-            if (hasLibraryName(line, in.russianNames, name)) {
-                found = reduceLine(line, in.russianNames);
-                break;
-            }
+            isFound = hasLibraryName(line, in.russianNames, name);
+            if (isFound) found = reduceLine(line, in.russianNames);
         }
-        if (found.isNull()) break;
+        if (!isFound) break;
         const int g = groupNumber(groupLetter(found).toLatin1());
         const int c = carbonNumber(found);
         // Substances of another group letter or outside C1..C15 have no cell: they are left out.
