@@ -82,6 +82,7 @@ struct Setup {
     }
 };
 
+// Argument 1: with the refinement on, every peak left unnamed looks for its closest candidate.
 void BM_BuildPeakTable(benchmark::State& state)
 {
     static Setup setup;
@@ -89,12 +90,13 @@ void BM_BuildPeakTable(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         *p = *setup.start;
+        p->settings.refineEnabled = state.range(0) != 0;
         state.ResumeTiming();
         buildPeakTable(*p);
         benchmark::DoNotOptimize(p->groups.weightTotal);
     }
     state.counters["rows"] = p->peaks.peakCount;
 }
-BENCHMARK(BM_BuildPeakTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPeakTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
