@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "app/settings.h"
 #include "chromatogram/hrm_file.h"
+#include "chromatogram/hrm_generator.h"
 #include "common/numbers.h"
 #include "common/text_file.h"
 #include "groups/group_composition.h"
@@ -177,6 +178,32 @@ TEST(DemoWorkspace, EveryDemoChromatogramHasTheConditionsOfTheLibraryStandard)
         const StandardColumn column = findStandardColumn(library, *p, &first);
         EXPECT_TRUE(column.found);
         EXPECT_EQ(column.k, 0);
+    }
+}
+
+// The recipe writes the files itself; they must be exactly what the program's own generator
+// writes for the same raw words, comment and header.
+TEST(DemoWorkspace, DemoFilesAreWhatTheGeneratorWritesForTheirWords)
+{
+    const QDir dir(workspacePath(QStringLiteral("DATA/DEMO")));
+    for (const QString& name : dir.entryList({QStringLiteral("*.hrm")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const std::vector<std::int16_t> words = hrmWords(bytes);
+        ASSERT_GT(words.size(), 1000u);
+        HrmSpec spec;
+        std::copy(words.begin(), words.begin() + 20, spec.header.begin());
+        spec.frequencyWord = words[0];
+        spec.comment = readComment(dir.filePath(name));
+        const std::size_t rawCount = words.size() - 20 - std::size_t(spec.comment.size()) - 1;
+        spec.raw.assign(words.begin() + 20, words.begin() + 20 + std::ptrdiff_t(rawCount));
+        spec.lastWord = words.back();
+        EXPECT_EQ(buildHrm(spec), bytes) << name.toStdString();
+        EXPECT_EQ(words[0], 12) << name.toStdString();     // 12.5 Hz
+        EXPECT_EQ(words[18], 0) << name.toStdString();     // no stored marks: the method detects
+        EXPECT_EQ(words.back(), 240) << name.toStdString();  // Тф of the shipped method
+        for (int w : {1, 2, 3, 4, 12}) EXPECT_EQ(words[std::size_t(w)], 1) << name.toStdString() << " word " << w;
     }
 }
 

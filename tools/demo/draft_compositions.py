@@ -170,12 +170,9 @@ def draft(subs, profile):
     return {n: v * 100.0 / total for n, v in mass.items()}
 
 
-# The reference peaks of the demo standard (see ze6rdemo/workspace.py). The program places a
-# reference only on a peak that is not lower than the peaks next to it, so in every sample
-# each of them outweighs the substances eluting close to it and the next ones on either side.
-REFERENCES = ["n-Pentane", "n-Hexane", "Benzene", "n-Heptane", "Toluene", "n-Octane",
-              "Ethylbenzene", "o-Xylene", "n-Nonane", "1,2,4-Trimethylbenzene", "n-Decane",
-              "n-Undecane", "n-Dodecane"]
+# The reference peaks of the demo standard. The program places a reference only on a peak
+# that is not lower than the peaks next to it.
+REFERENCES = workspace.REFERENCES
 NEIGHBOUR_INDEX = 15.0
 MARGIN = 1.3
 

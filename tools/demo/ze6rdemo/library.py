@@ -9,7 +9,6 @@ import statistics
 from . import names
 
 MAX_CARBON = 13
-_skip_checks = False
 
 # Kovats indices of the alcohols on a methyl-silicone phase. Their boiling-point index would
 # be far too late (hydrogen bonding), and the table leaves them empty. Rounded values of the
@@ -202,8 +201,8 @@ def build(csv_path):
     # Substances of equal index: the one a gasoline is likelier to hold comes first, since
     # identification takes the first of equally near library lines.
     subs.sort(key=lambda s: (s.ri, TIE_ORDER.index(s.group), s.tb, s.en))
-    if not _skip_checks: names.check_names([s.en for s in subs], "English")
-    if not _skip_checks: names.check_names([s.ru for s in subs], "Russian")
+    names.check_names([s.en for s in subs], "English")
+    names.check_names([s.ru for s in subs], "Russian")
     for s in subs:
         if s.density <= 0 or s.rrf <= 0:
             raise ValueError("%s: density and response factor must be positive" % s.en)

@@ -17,7 +17,6 @@ CODES = {
     "passport": (250, 300, 2, 310, 150, 1),
     "factor_word": 0,  # 1000 ln(1.0)
 }
-PASSPORT_FACTOR = 1.0
 
 METHOD_NAME = "PIONA100"
 MAIN_REFERENCE_RU = "Толуол"
