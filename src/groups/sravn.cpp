@@ -56,8 +56,9 @@ void TForm10::drawPatternComparison()
         image = ze6r::drawingImage(ze6r::patternTiles(state));
         Label1->clear();
         showImage();
-        afterMessage = true;
+        informing = true;
         p.ui.inform(e.message());
+        informing = false;
         return;
     }
     image = ze6r::drawingImage(ze6r::patternTiles(state));
@@ -119,13 +120,18 @@ bool TForm10::event(QEvent* e)
 {
     switch (e->type()) {
     case QEvent::WindowActivate:
+        // The return from this window's own message box is not a new activation, or a missing
+        // file would bring the message back for ever.
         if (std::exchange(afterMessage, false)) break;
         p.savedHelpTopic = p.helpTopic;
         p.helpTopic = 21;
         drawPatternComparison();
         break;
     case QEvent::WindowDeactivate:
-        if (!afterMessage) p.helpTopic = p.savedHelpTopic;
+        if (informing)
+            afterMessage = true;
+        else
+            p.helpTopic = p.savedHelpTopic;
         break;
     case QEvent::KeyPress:
         if (handleKey(static_cast<QKeyEvent*>(e)->key())) return true;

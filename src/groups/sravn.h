@@ -45,5 +45,6 @@ private:
     ze6r::Program& p;
     ze6r::PatternComparison state;
     QImage image;
-    bool afterMessage = false;
+    bool informing = false;     // a message of this window is open
+    bool afterMessage = false;  // the next activation is the return from that message
 };

@@ -100,8 +100,9 @@ void TForm11::FormActivate()
             for (int col = 0; col < 3; ++col) StringGrid1->item(r, col)->setText(c.grid[r][col]);
         Image1->setPixmap(QPixmap::fromImage(ze6r::drawingImage(ze6r::boilingPlot(c))));
     } catch (const ze6r::IoError& e) {
-        afterMessage = true;
+        informing = true;
         p.ui.inform(e.message());
+        informing = false;
     }
     p.savedHelpTopic = p.helpTopic;
     p.helpTopic = 23;
@@ -123,7 +124,13 @@ void TForm11::SpeedButton22Click()
 
 bool TForm11::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate) FormActivate();
-    else if (e->type() == QEvent::WindowDeactivate) p.helpTopic = p.savedHelpTopic;
+    if (e->type() == QEvent::WindowActivate) {
+        FormActivate();
+    } else if (e->type() == QEvent::WindowDeactivate) {
+        if (informing)
+            afterMessage = true;  // our own message box: the window is still the one in use
+        else
+            p.helpTopic = p.savedHelpTopic;
+    }
     return QWidget::event(e);
 }

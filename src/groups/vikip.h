@@ -39,5 +39,6 @@ protected:
 
 private:
     ze6r::Program& p;
-    bool afterMessage = false;
+    bool informing = false;     // a message of this window is open
+    bool afterMessage = false;  // the next activation is the return from that message
 };

@@ -174,3 +174,32 @@ TEST(SamplesWindow, KeysMouseAndDeletion)
     EXPECT_EQ(form.selectedPattern(), 15);  // the former sample 16, closest again
     EXPECT_EQ(readTextLines(w.samples()).size(), 19 * 7);
 }
+
+TEST(SamplesWindow, ActivationComparesAndAMissingFileIsToldOnce)
+{
+    Windows w;
+    w.p.helpTopic = 20;
+    QStringList told;
+    w.p.ui.inform = [&told](const QString& t) { told << t; };
+    TForm10 form(w.p);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(w.p.helpTopic, 21);
+    ASSERT_EQ(told.size(), 1);  // the test workspace has no tabl.obr
+    EXPECT_TRUE(told[0].contains(QStringLiteral("tabl.obr")));
+    EXPECT_EQ(form.comparison().patternCount, 0);
+    // Once the file is there, the next activation compares.
+    QStringList lines = {QStringLiteral("@образец")};
+    for (int q = 1; q <= 6; ++q) lines << QStringLiteral("  1.000").repeated(14);
+    writeTextLines(w.samples(), lines);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(form.selectedPattern(), 1);
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("образец"));
+    EXPECT_EQ(told.size(), 1);
+}
