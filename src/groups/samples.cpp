@@ -39,9 +39,16 @@ PatternComparison comparePatterns(const QStringList& lines, const GroupGrid& wei
         ++n;
         c.patternComment[n] = field(lines[i], 2, 80);
         long double sum = 0;
+        // The six group lines follow the key line. A block cut short (by the end of the file or
+        // by the next key line) reads as zeros, and the next key line still starts a sample, so
+        // that the samples are numbered here as the deletion counts them.
+        int taken = 0;
         for (int q = 1; q <= 6; ++q) {
-            // The six group lines follow the key line; a file that ends early reads as zeros.
-            const QString g = (i + q < lines.size()) ? lines[i + q] : QString();
+            QString g;
+            if (taken == q - 1 && i + q < lines.size() && !lines[i + q].startsWith(QLatin1Char('@'))) {
+                g = lines[i + q];
+                taken = q;
+            }
             for (int col = 1; col <= 14; ++col) {
                 const long double a = readReal(field(g, 7 * col - 6, 7));
                 const long double b = readReal(weightGrid[q][col]);
@@ -50,7 +57,7 @@ PatternComparison comparePatterns(const QStringList& lines, const GroupGrid& wei
                 sum += d;
             }
         }
-        i += 6;
+        i += taken;
         c.deviation[n] = sum;
         if (sum < best) {
             best = sum;

@@ -196,6 +196,23 @@ TEST(Samples, DeletingTheMarkedSampleMarksTheClosestOfTheRest)
     EXPECT_EQ(readTextLines(w.samples()), expected);
 }
 
+TEST(Samples, ShortBlockDoesNotShiftTheNumberingOfTheNext)
+{
+    Workspace w;
+    QStringList lines = block(QStringLiteral("short"), 1).mid(0, 3);  // key and two group lines
+    lines << block(QStringLiteral("same"), 4) << block(QStringLiteral("far"), 1);
+    writeTextLines(w.samples(), lines);
+    w.p.composition.weightGrid = tableOf(4);
+    const PatternComparison c = drawPatternComparison(w.p);
+    ASSERT_EQ(c.patternCount, 3);
+    EXPECT_EQ(c.patternComment[2], QStringLiteral("same"));
+    ASSERT_EQ(c.selectedPattern, 2);
+    deletePattern(w.p, c.selectedPattern);
+    QStringList expected = block(QStringLiteral("short"), 1).mid(0, 3);
+    expected << block(QStringLiteral("far"), 1);
+    EXPECT_EQ(readTextLines(w.samples()), expected);
+}
+
 TEST(Samples, MissingFileFailsTheComparisonNamingIt)
 {
     Workspace w;
