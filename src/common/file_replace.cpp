@@ -42,19 +42,14 @@ void writeDurably(const QString& tempPath, const QByteArray& bytes, const QStrin
     }
 }
 
+// The rename itself need not reach the disk at once: before and after it the name holds a
+// complete file, the old one or the new one.
 void renameOver(const QString& tempPath, const QString& path)
 {
     if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
         const QString err = systemError();
         ::unlink(QFile::encodeName(tempPath).constData());
         throwIoError(path, err);
-    }
-    // Make the new directory entry itself durable.
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
 }
 

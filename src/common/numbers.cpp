@@ -1,5 +1,6 @@
 #include "common/numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -59,8 +60,8 @@ Decimal toDecimal(long double x)
     const long double a = std::fabs(x);
     if (a == 0) return d;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.16Le", a);
-    const std::string s(buf);
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 16);
+    const std::string s(buf, res.ptr);
     const auto e = s.find('e');
     std::string mant = s.substr(0, e);
     const int exp10 = std::stoi(s.substr(e + 1));
