@@ -2,17 +2,19 @@
 
 #include "app/program.h"
 #include "common/numbers.h"
+#include "view/navigation.h"
 
 namespace ze6r {
 
 void resetViewForNewChromatogram(Program& p)
 {
     ViewState& v = p.view;
-    v.plotLeft = static_cast<std::uint16_t>(v.pictureLeft + 9);
-    v.plotRight = static_cast<std::uint16_t>(std::max(0, v.pictureRight - 32));
-    v.plotTop = static_cast<std::uint16_t>(v.pictureTop + 16);
-    v.plotBottom = static_cast<std::uint16_t>(std::max(0, v.pictureBottom - 1));
-    v.zeroLineY = clamp16(nearest(v.plotBottom - 0.25L * (static_cast<int>(v.plotBottom) - static_cast<int>(v.plotTop))));
+    // a newly processed chromatogram fills the paint box down to 8 pixels above its bottom
+    int bottom = v.pictureBottom;
+    if (v.paintBoxHeight > 0) bottom = v.paintBoxHeight - 8;
+    if (v.paintBoxWidth > 0) v.pictureRight = static_cast<std::uint16_t>(std::max(0, v.paintBoxWidth - 8));
+    v.pictureBottom = static_cast<std::uint16_t>(std::max(0, bottom));
+    placePlotFrame(v);
     v.viewStartSec = 0;
     v.rulerX = static_cast<std::uint16_t>(v.plotLeft + 2);
     v.verticalScale = 1.0L;
@@ -20,6 +22,7 @@ void resetViewForNewChromatogram(Program& p)
     v.fragmentMode = false;
     v.fragmentArmed = false;
     v.setupArmed = false;
+    v.drawRequest = DrawRequest::Full;
 }
 
 }  // namespace ze6r

@@ -1,0 +1,139 @@
+#include "view/paint_box.h"
+
+#include "app/program.h"
+#include "common/io_error.h"
+#include "platform/canvas.h"
+#include "view/navigation.h"
+#include "view/plot_painter.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TPaintBox::TPaintBox(ze6r::Program& program, QWidget* parent) : QWidget(parent), p(program)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+    image = ze6r::canvasImage(1, 1);
+}
+
+void TPaintBox::redraw()
+{
+    using ze6r::DrawRequest;
+    const bool sized = image.width() == width() && image.height() == height();
+    const DrawRequest request = sized ? p.view.drawRequest : DrawRequest::Full;
+    if (!sized) image = ze6r::canvasImage(width(), height());
+    ze6r::Canvas c(image);
+    if (p.state.viewState == 0) {
+        c.fillRect(0, 0, image.width(), image.height(), 0xF0F0F0);
+        ze6r::paintStartScreen(c, 8, 8, width() - 8, height() - 8);
+    } else {
+        if (request == DrawRequest::Full) c.fillRect(0, 0, image.width(), image.height(), 0xF0F0F0);
+        const DrawRequest asked = p.view.drawRequest;
+        p.view.drawRequest = request;
+        ze6r::paintScene(c, ze6r::requestedScene(p));
+        p.view.drawRequest = asked;
+    }
+    if (p.state.viewState > 0 && request == DrawRequest::Full) tellReadout();
+    update();
+}
+
+void TPaintBox::tellReadout()
+{
+    if (onReadout) onReadout(ze6r::updateRulerReadout(p));
+}
+
+void TPaintBox::paintEvent(QPaintEvent*)
+{
+    if (image.width() != width() || image.height() != height()) {
+        // a new size: the picture is painted anew for it
+        const ze6r::DrawRequest keep = p.view.drawRequest;
+        p.view.drawRequest = ze6r::DrawRequest::Full;
+        redraw();
+        p.view.drawRequest = keep;
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, image);
+}
+
+void TPaintBox::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
+
+void TPaintBox::xorRuler()
+{
+    ze6r::Canvas c(image);
+    ze6r::PlotScene s;
+    ze6r::drawRulerLine(p, s);
+    ze6r::paintScene(c, s);
+}
+
+void TPaintBox::drawRubberBand(QPoint origin, QPoint corner, ze6r::PenMode mode)
+{
+    ze6r::Canvas c(image);
+    c.setPenColour(ze6r::plotcolour::red);
+    c.setPenMode(mode);
+    c.frame(origin.x(), origin.y(), corner.x(), corner.y());
+    c.setPenMode(ze6r::PenMode::Copy);
+    update();
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* e)
+{
+    if (p.state.viewState == 0) return;
+    if (onPress) onPress();
+    const QPoint at = e->position().toPoint();
+    pressed = true;
+    if (p.view.fragmentArmed || p.view.setupArmed) {
+        dragging = true;
+        dragOrigin = dragCorner = at;
+        return;
+    }
+    if (image.width() != width() || image.height() != height()) redraw();
+    ze6r::computeWindowPoints(p);
+    xorRuler();
+    ze6r::moveRuler(p, at.x());
+    xorRuler();
+    tellReadout();
+    update();
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!dragging) return;
+    drawRubberBand(dragOrigin, dragCorner, ze6r::PenMode::NotXor);
+    const QPoint at = e->position().toPoint();
+    dragCorner = QPoint(at.x(), std::max(at.y(), static_cast<int>(p.view.plotTop)));
+    drawRubberBand(dragOrigin, dragCorner, ze6r::PenMode::NotXor);
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!pressed) return;
+    pressed = false;
+    if (!dragging) {
+        if (onClick) onClick();
+        return;
+    }
+    const QPoint at = e->position().toPoint();
+    const QPoint corner(at.x(), std::max(at.y(), static_cast<int>(p.view.plotTop)));
+    drawRubberBand(dragOrigin, dragCorner, ze6r::PenMode::NotXor);
+    drawRubberBand(dragOrigin, corner, ze6r::PenMode::Copy);
+    dragging = false;
+    const ze6r::DragRect r = ze6r::orderedRect(dragOrigin.x(), dragOrigin.y(), corner.x(), corner.y());
+    try {
+        if (p.view.fragmentArmed)
+            ze6r::fragmentByRectangle(p, r);
+        else if (p.view.setupArmed)
+            ze6r::detectionSetup(p, r);
+    } catch (const ze6r::IoError& err) {
+        if (onFailure) onFailure(err.message());
+    }
+}
+
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (p.state.viewState == 0) return;
+    // the second press of a double click moves the ruler as a single press does
+    mousePressEvent(e);
+    pressed = false;
+    if (dragging) return;
+    ze6r::zeroAtRuler(p);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// PaintBox1, the picture of the main window: it paints the chromatogram into its image on every
+// redraw and shows the image; it moves the ruler, drags the rubber band of the fragment and
+// set-up tools, and passes clicks to the marking editor.
+#include "view/plot.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+
+namespace ze6r {
+struct Program;
+}
+
+class TPaintBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPaintBox(ze6r::Program& program, QWidget* parent = nullptr);
+
+    // Paints the picture the state asks for (the whole picture, an added overlay curve, the
+    // picture after a subtraction, or the start screen while nothing is loaded) and shows it.
+    void redraw();
+    // The picture as it is on the screen.
+    const QImage& picture() const { return image; }
+
+    // Told after every change of the ruler's readings.
+    std::function<void(const ze6r::RulerReadout&)> onReadout;
+    // A mouse button went down on the picture while a chromatogram is loaded.
+    std::function<void()> onPress;
+    // A click completed (no rubber band): the marking editor's step.
+    std::function<void()> onClick;
+    // A failure of an action started here (the set-up reprocesses the chromatogram).
+    std::function<void(const QString&)> onFailure;
+
+    bool dragging = false;
+    QPoint dragOrigin, dragCorner;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void drawRubberBand(QPoint origin, QPoint corner, ze6r::PenMode mode);
+    void xorRuler();
+    void tellReadout();
+
+    ze6r::Program& p;
+    QImage image;
+    bool pressed = false;
+};
