@@ -1,0 +1,58 @@
+#include "results/day_numbers.h"
+
+#include "common/numbers.h"
+#include "common/text_file.h"
+
+#include <cmath>
+
+namespace ze6r {
+
+namespace {
+constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+bool leap(long long year) { return year % 4 == 0; }
+}  // namespace
+
+long double dayNumber(int day, int month, int year)
+{
+    long double n = 0;
+    for (int y = 1981; y < year; ++y) n += leap(y) ? 366 : 365;
+    for (int m = 1; m < month && m <= 12; ++m) n += (m == 2 && leap(year)) ? 29 : kMonthLength[m - 1];
+    return n + day;
+}
+
+long double dayNumberOfText(const QString& date)
+{
+    const auto part = [&](int pos, int len) { return static_cast<int>(readInteger(field(date, pos, len))); };
+    return dayNumber(part(1, 2), part(4, 2), part(7, 4));
+}
+
+QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QString todayText() { return dateText(QDate::currentDate()); }
+
+QString approximateDate(long double dayNo)
+{
+    // A day number that is no number at all (a plot of nothing) has no date.
+    if (!std::isfinite(static_cast<double>(dayNo))) return QString();
+    long double rest = dayNo;
+    long long year = 1981;
+    do {
+        rest -= leap(year) ? 366 : 365;
+        ++year;
+    } while (rest >= 365);
+    int month = 0;  // index of the month about to be subtracted
+    for (;;) {
+        const long double before = rest;
+        rest -= kMonthLength[month];
+        if (rest < 0) {
+            rest = before;
+            break;
+        }
+        ++month;
+        // A rest under 365 days always ends within the year; the guard keeps a December.
+        if (rest <= 0 || month == 11) break;
+    }
+    return QStringLiteral("%1.%2.%3").arg(truncInt(rest + 1)).arg(month + 1).arg(year);
+}
+
+}  // namespace ze6r
