@@ -5,6 +5,7 @@
 #include "common/real6.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ze6r {
 
@@ -14,9 +15,20 @@ constexpr long double kCountsPerMv = 2097152.0L / 10000.0L;  // 2^21 / 10000
 
 // Sample differences and heights are signed 16-bit; a jump beyond that range saturates rather
 // than wrapping, so that a huge rise is never taken for a fall.
-std::int16_t diff16(int a, int b)
+inline std::int16_t diff16(int a, int b)
 {
-    return clamp16(static_cast<std::int64_t>(a) - b);
+    return static_cast<std::int16_t>(std::clamp(a - b, -32768, 32767));
+}
+
+// For an integer D, D > thr exactly when D > floor(thr), and -D < half exactly when
+// -D < ceil(half): the walk then compares integers only, with the same decisions.
+int floorBound(long double x)
+{
+    return static_cast<int>(std::clamp<long double>(std::floor(x), -70000.0L, 70000.0L));
+}
+int ceilBound(long double x)
+{
+    return static_cast<int>(std::clamp<long double>(std::ceil(x), -70000.0L, 70000.0L));
 }
 
 // The signal value at index i, with i kept within the signal: marks stored in a file may point
@@ -54,6 +66,8 @@ void detectPeaks(Program& p)
     PeakTable& pt = p.peaks;
     const int n = c.sampleCount;
     const auto& x = c.samples;
+    const int rise = floorBound(t.thr);
+    const int settle = ceilBound(t.half);
 
     enum class State { Idle, Rising, Falling };
     State state = State::Idle;
@@ -61,7 +75,7 @@ void detectPeaks(Program& p)
     int accepted = 0;
     for (int k = 2; k <= n - 2; ++k) {
         const std::int16_t d = diff16(x[k + 1], x[k]);
-        if (state == State::Idle && d > t.thr) {
+        if (state == State::Idle && d > rise) {
             pt.peakStart[peak] = static_cast<std::uint16_t>(k - 1);
             // Ten samples back lies before the signal for a peak opening this early: its start
             // level is then the first sample.
@@ -78,7 +92,7 @@ void detectPeaks(Program& p)
             }
             if (d < 0) state = State::Falling;
         }
-        if (state == State::Falling && -static_cast<int>(d) < t.half) {
+        if (state == State::Falling && -static_cast<int>(d) < settle) {
             pt.peakEnd[peak] = static_cast<std::uint16_t>(k - 1);
             pt.peakEndLevel[peak] = x[k - 1];
             state = State::Idle;
@@ -163,11 +177,13 @@ void recomputePeakLevels(Program& p)
         const bool up = sampleAt(c, mid) > ref;
         long apex = s;
         std::int16_t level = xs;
-        for (long j = s; j <= e; ++j) {
-            const std::int16_t v = sampleAt(c, j);
-            if (up ? v > level : v < level) {
-                level = v;
-                apex = j;
+        if (c.sampleCount > 0) {
+            const std::int16_t* x = c.samples.data();
+            for (long j = s; j <= e; ++j) {
+                if (up ? x[j] > level : x[j] < level) {
+                    level = x[j];
+                    apex = j;
+                }
             }
         }
         pt.peakApex[k] = static_cast<std::uint16_t>(apex);
