@@ -24,9 +24,12 @@ namespace ze6r {
 
 namespace {
 
+// One line whatever the text holds, so that each message is one line of the log.
 void printLine(const QString& text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray bytes = line.toLocal8Bit();
     std::fprintf(stderr, "%s\n", bytes.constData());
     std::fflush(stderr);
 }
