@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPen>
+#include <QTransform>
 
 #include <cmath>
 
@@ -61,8 +62,51 @@ void Canvas::setPenMode(PenMode mode)
     applyPen();
 }
 
+bool Canvas::direct() const { return image_.format() == QImage::Format_RGB32 && !painter_.transform().isScaling(); }
+
+// One-pixel lines are set pixel by pixel (Bresenham, both ends included): the painter's per-span
+// cost is ten times higher for the steep segments of a curve, and the exclusive-or of a pixel is
+// then exactly its own inverse.
+void Canvas::rasterLine(int x0, int y0, int x1, int y1, bool withStart)
+{
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    const int w = image_.width(), h = image_.height();
+    const QRgb colour = 0xFF000000u | pen_;
+    const PenMode mode = mode_;
+    auto plot = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        QRgb& d = reinterpret_cast<QRgb*>(bits + y * stride)[x];
+        switch (mode) {
+        case PenMode::Copy: d = colour; break;
+        case PenMode::Xor: d = 0xFF000000u | ((d ^ colour) & 0xFFFFFFu); break;
+        case PenMode::NotXor: d = 0xFF000000u | (~(d ^ colour) & 0xFFFFFFu); break;
+        }
+    };
+    if (withStart) plot(x0, y0);
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+        plot(x0, y0);
+    }
+}
+
 void Canvas::line(int x1, int y1, int x2, int y2)
 {
+    if (direct()) {
+        rasterLine(x1, y1, x2, y2, true);
+        return;
+    }
     if (x1 == x2 && y1 == y2)
         painter_.drawPoint(x1, y1);
     else
@@ -71,7 +115,14 @@ void Canvas::line(int x1, int y1, int x2, int y2)
 
 void Canvas::polyline(const std::vector<QPoint>& points)
 {
-    if (points.size() >= 2) painter_.drawPolyline(points.data(), static_cast<int>(points.size()));
+    if (points.size() < 2) return;
+    if (!direct()) {
+        painter_.drawPolyline(points.data(), static_cast<int>(points.size()));
+        return;
+    }
+    // each joint belongs to one segment only, so that an exclusive-or polyline is its own inverse
+    for (std::size_t k = 1; k < points.size(); ++k)
+        rasterLine(points[k - 1].x(), points[k - 1].y(), points[k].x(), points[k].y(), k == 1);
 }
 
 void Canvas::fillRect(int x1, int y1, int x2, int y2, std::uint32_t rgb)
@@ -90,17 +141,20 @@ void Canvas::frame(int x1, int y1, int x2, int y2)
         return;
     }
     // four sides that do not share a pixel, so that an exclusive-or frame drawn twice vanishes
-    painter_.drawLine(l, t, r - 1, t);
-    painter_.drawLine(r, t, r, b - 1);
-    painter_.drawLine(r, b, l + 1, b);
-    painter_.drawLine(l, b, l, t + 1);
+    line(l, t, r - 1, t);
+    line(r, t, r, b - 1);
+    line(r, b, l + 1, b);
+    line(l, b, l, t + 1);
 }
 
 void Canvas::setFontColour(std::uint32_t rgb) { fontColour_ = rgb; }
 
 void Canvas::setFontSize(int points)
 {
-    font_.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0))));
+    const int px = std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0)));
+    if (px == font_.pixelSize() && fontReady_) return;
+    font_.setPixelSize(px);
+    fontReady_ = false;
 }
 
 void Canvas::setFontAngle(int degrees) { angle_ = degrees; }
@@ -108,14 +162,24 @@ void Canvas::setFontAngle(int degrees) { angle_ = degrees; }
 void Canvas::textOut(int x, int y, const QString& text)
 {
     if (text.isEmpty()) return;
-    painter_.save();
+    if (!fontReady_) {
+        painter_.setFont(font_);
+        ascent_ = painter_.fontMetrics().ascent();
+        fontReady_ = true;
+    }
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter_.setFont(font_);
     painter_.setPen(colourOf(fontColour_));
-    painter_.translate(x, y);
-    if (angle_ != 0) painter_.rotate(-angle_);
-    painter_.drawText(QRect(0, 0, 4096, 256), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-    painter_.restore();
+    if (angle_ == 0) {
+        painter_.drawText(QPoint(x, y + ascent_), text);
+    } else {
+        QTransform t;
+        t.translate(x, y);
+        t.rotate(-angle_);
+        painter_.setTransform(t);
+        painter_.drawText(QPoint(0, ascent_), text);
+        painter_.resetTransform();
+    }
+    applyPen();
 }
 
 }  // namespace ze6r

@@ -46,6 +46,8 @@ public:
 
 private:
     void applyPen();
+    bool direct() const;
+    void rasterLine(int x0, int y0, int x1, int y1, bool withStart);
 
     QImage& image_;
     QPainter painter_;
@@ -54,6 +56,8 @@ private:
     std::uint32_t fontColour_ = 0x000080;
     int angle_ = 0;
     QFont font_;
+    bool fontReady_ = false;  // font_ is the painter's font and ascent_ its ascent
+    int ascent_ = 0;
 };
 
 // An image as the canvas expects it: 32-bit RGB, white.

@@ -20,6 +20,10 @@ int plotWidth(const ViewState& v) { return static_cast<int>(v.plotRight) - stati
 int plotHeight(const ViewState& v) { return static_cast<int>(v.plotBottom) - static_cast<int>(v.plotTop); }
 int toInt(long double x) { return static_cast<int>(std::clamp<std::int64_t>(nearestInt(x), -32768, 65535)); }
 
+// nearest() for the curve's per-column values, which stay far inside the integer range: the
+// current rounding mode is to even, as nearest's, without saving the floating-point environment.
+std::int64_t roundEven(long double x) { return std::llrintl(x); }
+
 QString peakCountText(const Program& p)
 {
     return QStringLiteral("Всего пиков ") + QString::number(p.peaks.peakCount);
@@ -164,11 +168,11 @@ void drawCurve(Program& p, PlotScene& s)
     pts.reserve(static_cast<std::size_t>(std::max(plotWidth(v), 0)) + 1);
     pts.emplace_back(v.plotLeft, v.zeroLineY);
     for (int x = v.plotLeft; x <= v.plotRight - 1; ++x) {
-        const std::int64_t index = nearestInt(K * (x - v.plotLeft) + 1 + v.windowStartPoint);
+        const std::int64_t index = roundEven(K * (x - v.plotLeft) + 1 + v.windowStartPoint);
         if (index > p.chrom.sampleCount || index < 1) break;
         const long double value = (static_cast<long double>(p.chrom.samples[static_cast<std::size_t>(index)]) + v.signalOffset) * scale;
         const long double y = std::clamp<long double>(v.zeroLineY - value, v.plotTop, v.plotBottom);
-        pts.emplace_back(x, static_cast<int>(nearestInt(y)));
+        pts.emplace_back(x, static_cast<int>(roundEven(y)));
     }
     s.polyline(std::move(pts), colour);
     s.text(v.plotLeft + 10 + 60 * p.state.overlayCount, v.plotTop + 2,
