@@ -318,6 +318,8 @@ namespace {
 struct DemoSample {
     const char* file;
     const char* kind;
+    double lowestOctane;  // plausible research octane numbers of such a sample
+    double highestOctane;
 };
 
 // Copies the shipped workspace, so that the road of one analysis can write its files.
@@ -422,18 +424,21 @@ TEST_P(DemoGasoline, AnalysisGivesBackItsComposition)
         }
         EXPECT_NEAR(readReal(field(tablr[1 + g], 112, 7)), expected, 0.5) << "group " << g + 1;
     }
-    EXPECT_GT(p->composition.researchOctane, 70);
-    EXPECT_LT(p->composition.researchOctane, 110);
+    EXPECT_GT(p->composition.researchOctane, sample.lowestOctane);
+    EXPECT_LT(p->composition.researchOctane, sample.highestOctane);
     EXPECT_GT(p->composition.rmOctane, 70);
-    EXPECT_LT(p->composition.rmOctane, 110);
+    EXPECT_LT(p->composition.rmOctane, 100);
     std::printf("%s: named %.2f %%, octane %.2f / %.2f\n", sample.file, named,
                 double(p->composition.researchOctane), double(p->composition.rmOctane));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DemoGasoline,
-                         ::testing::Values(DemoSample{"H2a.hrm", "straight-run"}, DemoSample{"H3a.hrm", "reformate"},
-                                           DemoSample{"H4a.hrm", "cracking"}, DemoSample{"H5a.hrm", "isomerate"},
-                                           DemoSample{"H6a.hrm", "ethanol"}, DemoSample{"H7a.hrm", "mtbe"}),
+                         ::testing::Values(DemoSample{"H2a.hrm", "straight-run", 45, 75},
+                                           DemoSample{"H3a.hrm", "reformate", 75, 100},
+                                           DemoSample{"H4a.hrm", "cracking", 75, 100},
+                                           DemoSample{"H5a.hrm", "isomerate", 70, 100},
+                                           DemoSample{"H6a.hrm", "ethanol", 75, 100},
+                                           DemoSample{"H7a.hrm", "mtbe", 75, 100}),
                          [](const ::testing::TestParamInfo<DemoSample>& info) {
                              return std::string(info.param.kind) == "straight-run" ? std::string("straight_run")
                                                                                     : std::string(info.param.kind);

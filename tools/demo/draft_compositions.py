@@ -143,7 +143,7 @@ def _class_members(subs, group, carbon):
         return (penalty, branches, s.tb, n)
     # A substance whose index equals that of an earlier library line can never be named: the
     # program takes the first of equally near lines. Such substances are left out.
-    shadowed = {s.en for i, s in enumerate(subs) if i > 0 and abs(s.ri - subs[i - 1].ri) < 1.0}
+    shadowed = {s.en for i, s in enumerate(subs) if i > 0 and abs(s.ri - subs[i - 1].ri) < 0.05}
     members = [s for s in subs if s.group == group and s.carbon == carbon and s.group != "X"
                and s.en not in shadowed]
     return sorted(members, key=rank)
@@ -159,7 +159,7 @@ def draft(subs, profile):
     for (group, carbon), pct in profile["classes"].items():
         # Isomers eluting on top of one already chosen would merge into its peak.
         members = [s for s in _class_members(subs, group, carbon) if s.en not in mass
-                   and all(abs(s.ri - by_name[n].ri) >= COELUTION_INDEX for n in list(mass) + REFERENCES)]
+                   and all(abs(s.ri - by_name[n].ri) >= COELUTION_INDEX for n in list(mass) + REFERENCES if n != s.en)]
         weights = [DECAY ** i for i in range(len(members))]
         total = sum(weights)
         for s, w in zip(members, weights):

@@ -71,4 +71,4 @@ class Model:
     def width_sec(self, t_sec):
         """Gaussian sigma of a peak leaving the column at t: grows with time in the isothermal
         start, then more slowly while the temperature rises."""
-        return 0.45 + 0.0006 * min(t_sec, 2400.0) + 0.00015 * max(0.0, t_sec - 2400.0)
+        return 0.4 + 0.0005 * min(t_sec, 2400.0) + 0.0001 * max(0.0, t_sec - 2400.0)

@@ -48,7 +48,7 @@ STANDARD_SAMPLE = "H1a.hrm"
 RAW_PER_SIGNAL_TIME = 1.0 / (1.0 - 2.0 / 2048.0)
 
 MAX_HEIGHT_COUNTS = 26000.0
-NOISE_COUNTS = 0.8
+NOISE_COUNTS = 0.6
 
 
 def standard_key():
