@@ -40,6 +40,12 @@ RUSSIAN_COMMON = {
     "m-Xylene": "м-Ксилол",
     "p-Xylene": "п-Ксилол",
     "Indan": "Индан",
+    "2,3-Dihydro-1-methyl-1H-indene": "1-Метилиндан",
+    "(2-Methylbutan-2-yl)cyclohexane": "трет-Пентилциклогексан",
+    "(Pentan-2-yl)benzene": "2-Фенилпентан",
+    "(2,2-Dimethylpropyl)benzene": "Неопентилбензол",
+    "(1,1-Dimethylpropyl)benzene": "трет-Пентилбензол",
+    "cis-1,2-Di-tert-butylethene": "цис-2,2,5,5-Тетраметил-3-гексен",
     "Naphthalene": "Нафталин",
     "1,2,3,4-Tetrahydronaphthalene": "Тетралин",
     "trans-Decahydronaphthalene": "транс-Декалин",
@@ -55,6 +61,12 @@ RUSSIAN_COMMON = {
 }
 
 ENGLISH_COMMON = {
+    "2,3-Dihydro-1-methyl-1H-indene": "1-Methylindan",
+    "(2-Methylbutan-2-yl)cyclohexane": "tert-Pentylcyclohexane",
+    "(Pentan-2-yl)benzene": "2-Phenylpentane",
+    "(2,2-Dimethylpropyl)benzene": "Neopentylbenzene",
+    "(1,1-Dimethylpropyl)benzene": "tert-Pentylbenzene",
+    "cis-1,2-Di-tert-butylethene": "cis-2,2,5,5-Tetramethyl-3-hexene",
     "trans-4-Isopropyl-1-methylcyclohexane": "trans-p-Menthane",
     "cis-4-Isopropyl-1-methylcyclohexane": "cis-p-Menthane",
     "Methyl tert-butyl ether": "MTBE",
@@ -191,6 +203,27 @@ def _shorten_stereo(name, lang):
     return name
 
 
+def _old_style_locants(ru):
+    """The double-bond locant before the parent name, as in the other olefin names:
+    2,5-диметилгекс-3-ен becomes 2,5-диметил-3-гексен, 1-метилциклогекса-1,4-диен becomes
+    1-метил-1,4-циклогексадиен."""
+    m = re.match(r"^(.*?)(пент|гекс|гепт|окт|нон|дец)-(\d+)-ен$", ru)
+    if m and m.group(1):
+        ru = m.group(1) + "-" + m.group(3) + "-" + m.group(2) + "ен"
+        # With no branch on its two carbon atoms the double bond is disubstituted, and E/Z
+        # are the trans/cis of the other olefin names.
+        bond = int(m.group(3))
+        stereo = re.match(r"^\((E|Z)\)-", ru)
+        branches = {int(v) for v in re.findall(r"\d+", m.group(1)[stereo.end() if stereo else 0:])}
+        if stereo and bond not in branches and bond + 1 not in branches:
+            ru = ("транс-" if stereo.group(1) == "E" else "цис-") + ru[stereo.end():]
+        return ru
+    m = re.match(r"^(.*?)(цикло[а-я]+)а-(\d+,\d+)-диен$", ru)
+    if m and m.group(1):
+        return m.group(1) + "-" + m.group(3) + "-" + m.group(2) + "адиен"
+    return ru
+
+
 def english_name(row):
     en = row["english_name"]
     if en in ENGLISH_COMMON:
@@ -214,6 +247,7 @@ def russian_name(row):
     ru = ru.replace(" ", "-")
     if row["group"] == "P" and int(row["carbon_number"]) >= 4:
         ru = "н-" + ru
+    ru = _old_style_locants(ru)
     ru = renumber_russian(ru)
     if len(ru) > 32:
         ru = _shorten_stereo(ru, "ru")
