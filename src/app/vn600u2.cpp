@@ -69,42 +69,37 @@ TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p
     buildPanels();
     statusBar();
 
-    // 1. the peak-table panel waits, 4 pixels high, until a table is built
+    // the peak-table panel waits, 4 pixels high, until a table is built
     Splitter1->setSizes({height(), 4});
     Splitter1->handle(1)->setEnabled(false);
-    // 2. caption
     captionPrefix = QStringLiteral("Веланор-6б. ");
-    // 3. ruler labels
+    // the ruler readings show their units until the ruler is first placed
     Label1->setText(QStringLiteral("мин"));
     Label2->setText(QStringLiteral("мВ"));
     Label3->setText(QStringLiteral("гр"));
-    // 5. the start picture
     loadStartPicture();
-    // 6. settings; a missing or unreadable file is told and the start goes on with what was read
+    // settings; a missing or unreadable file is told and the start goes on with what was read
     try {
         ze6r::readSettings(p);
     } catch (const ze6r::IoError& e) {
         p.ui.inform(e.message());
     }
-    // 7. peak-table columns
     for (int c = 0; c < kPeakTableColumns; ++c) StringGrid1->setColumnWidth(c, kColumnWidths[c]);
-    // 8. the documents directory, with the laboratory picture on first start
+    // the documents directory, with the laboratory picture on first start
     try {
         ze6r::prepareDocumentsDir(p);
     } catch (const ze6r::IoError& e) {
         p.ui.inform(e.message());
     }
-    // 9.
+    // nothing is open yet
     p.settings.fragmentWidthMin = 10;
     p.helpTopic = 10;
     p.state.viewState = 0;
-    // 10.
     RadioButton1->setChecked(p.settings.russianNames);
     RadioButton2->setChecked(!p.settings.russianNames);
     CheckBox1->setChecked(p.settings.pictureBmp);
     CheckBox2->setChecked(p.settings.pictureJpg);
     CheckBox3->setChecked(p.settings.pictureGif);
-    // 11.
     readPrinterResolution();
 
     onOpen = [this] { ze6r::openChromatogram(p); };
