@@ -175,6 +175,7 @@ def draft(subs, profile):
 REFERENCES = workspace.REFERENCES
 NEIGHBOUR_INDEX = 15.0
 MARGIN = 1.3
+MAX_GROWTH = 2.0
 
 
 def make_references_stand_out(subs, mass):
@@ -185,6 +186,7 @@ def make_references_stand_out(subs, mass):
     order = sorted(subs, key=lambda s: (s.ri, s.en))
     for ref in REFERENCES:
         mass[ref] = max(mass.get(ref, 0.0), 0.25)
+    drafted = dict(mass)
     for _ in range(6):
         changed = False
         present = sorted((by_name[n] for n in mass if mass[n] >= MIN_PCT), key=lambda s: (s.ri, s.en))
@@ -207,8 +209,16 @@ def make_references_stand_out(subs, mass):
                         and s.en not in mass]
                 if fits:
                     mass[fits[len(fits) // 2].en] = min(0.15, mass[ref] / 3.0)
-                else:
+                elif peak_of(nb) * MARGIN * r.rrf <= MAX_GROWTH * drafted[ref]:
                     mass[ref] = peak_of(nb) * MARGIN * r.rrf
+                else:
+                    # A reference grown far beyond its kind of sample would misstate the
+                    # sample; the neighbour shrinks instead.
+                    mass[ref] = MAX_GROWTH * drafted[ref]
+                    shrink = mass[ref] / r.rrf / MARGIN / peak_of(nb)
+                    for o in present:
+                        if abs(o.ri - nb.ri) <= 2.0 and o.en not in REFERENCES:
+                            mass[o.en] *= shrink
                 changed = True
                 break
         if not changed:
