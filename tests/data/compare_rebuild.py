@@ -41,7 +41,7 @@ def main():
     if not pictures:
         cmd.append("--no-pictures")
         print("ImageMagick is missing: the pictures are not compared")
-    subprocess.run(cmd, check=True)
+    subprocess.run(cmd, check=True, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
 
     problems = []
     compared = 0
