@@ -173,7 +173,6 @@ def draft(subs, profile):
 # The reference peaks of the demo standard. The program places a reference only on a peak
 # that is not lower than the peaks next to it.
 REFERENCES = workspace.REFERENCES
-NEIGHBOUR_INDEX = 15.0
 MARGIN = 1.3
 MAX_GROWTH = 2.0
 

@@ -6,7 +6,6 @@ style: the name proper begins with a capital letter, the italic prefixes before 
 н-, о-, м-, п-, втор-, трет-) and the locants stay as they are; substituents stand in Russian
 alphabetical order and the lowest locants go first to the substituent cited first."""
 
-import itertools
 import re
 
 # Tetrahydronaphthalenes go by the name of tetralin, so that the methyl tetralins fit the
