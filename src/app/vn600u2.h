@@ -27,6 +27,7 @@ public:
 
     // The other windows, once main has made them (Esc hides some of them).
     void setForms(const ze6r::Forms* forms) { f = forms; }
+    const ze6r::Forms* forms() const { return f; }
 
     // The caption prefix, then " Файл " and fileName while a chromatogram is open, else the
     // version line.
