@@ -1,0 +1,41 @@
+#pragma once
+// Printing from the main window on the chosen printer (or into a PDF file when that is the
+// printer): the peak table with the passport, and the chromatogram strip of the peak-table stage;
+// choosing the printer, which also sets the resolution the printed layouts are made for.
+#include "view/chromatogram_print.h"
+
+class QPainter;
+class QPrinter;
+class QWidget;
+class TForm1;
+
+namespace ze6r {
+struct Program;
+
+// Walks a printed scene (printer dots at dpi; fonts in points) with the painter.
+void paintPrintedScene(QPainter& painter, const PlotScene& scene, int dpi);
+
+// SpeedButton22: tabl.txt and pasp.txt of the program directory as text pages. Both files are
+// read before the job begins, so a missing one leaves no half-printed job. Throws IoError.
+void printTableAndPassport(Program& p, QPrinter& printer);
+// SpeedButton16: the strip with the grid's percentages beside the peaks. Only in the peak-table
+// stage; elsewhere it prints nothing and returns false. Throws IoError when the job cannot begin.
+bool printChromatogram(Program& p, QPrinter& printer, const GridPercents& percents);
+
+// After the print dialog: printerDpiX and printerDpiY from the printer's logical resolution
+// (300 when it reports 0). A PDF file as the printer is made at 300 dots per inch.
+void takePrinterResolution(Program& p, QPrinter& printer);
+// SpeedButton4 and "Установки" -> "Принтер": the print dialog, then the resolution.
+void choosePrinter(Program& p, QPrinter& printer, QWidget* parent);
+
+// The grid's columns 4 and 5 of rows 1 and on, as printChromatogram takes them.
+GridPercents gridPercents(const TForm1& w);
+
+// Wires the main window: Z (with a chromatogram loaded) and SpeedButton27 export the picture,
+// SpeedButton22 and SpeedButton16 print, SpeedButton4 and the menu item "Принтер" choose the
+// printer. The chosen printer lives as long as the window; when it is a PDF file without a name,
+// the printout goes into the documents directory and the user is told where. Buttons are found by their object
+// names or hints, so this runs after the window has made them; failures are shown by the Ui.
+void installPrintingAndExport(TForm1& w, Program& p);
+
+}  // namespace ze6r
