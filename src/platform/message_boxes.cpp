@@ -3,10 +3,35 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QUrl>
 
 namespace ze6r {
+
+namespace {
+
+// A line under the file list that describes the highlighted file (a chromatogram's comment).
+void addDescription(QFileDialog& dialog, const std::function<QString(const QString&)>& describe)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid) return;
+    auto* label = new QLabel(&dialog);
+    label->setObjectName(QStringLiteral("fileDescription"));
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    label->setPalette(pal);
+    label->setMinimumHeight(22);
+    grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+    QObject::connect(&dialog, &QFileDialog::currentChanged, label, [label, describe](const QString& path) {
+        label->setText(QFileInfo(path).isFile() ? describe(path) : QString());
+    });
+}
+
+}  // namespace
 
 void installMessageBoxes(Ui& ui, QWidget* parent)
 {
@@ -27,6 +52,7 @@ void installMessageBoxes(Ui& ui, QWidget* parent)
         dialog.setNameFilter(pattern.isEmpty() ? c.filter : pattern);
         dialog.setFileMode(c.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        if (c.describe) addDescription(dialog, c.describe);
         if (!c.selected.isEmpty()) dialog.selectFile(c.selected);
         if (dialog.exec() != QDialog::Accepted) return QStringList();
         return dialog.selectedFiles();

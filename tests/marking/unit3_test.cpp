@@ -1,3 +1,4 @@
+#include "chromatogram/hrm_file.h"
 #include "common/real6.h"
 #include "common/text_file.h"
 #include "marking/method_file.h"
@@ -5,11 +6,16 @@
 #include "marking/pipeline.h"
 #include "marking/unit3.h"
 #include "marking_workspace.h"
+#include "platform/message_boxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -216,4 +222,53 @@ TEST(ParametersWindow, ActivationClearsTheBlockAndSetsHelpTopic11)
     EXPECT_TRUE(w.p.settings.refineEnabled);
     w.form->CheckBox1->click();
     EXPECT_FALSE(w.p.settings.refineEnabled);
+}
+
+TEST(OpenDialog, HighlightedChromatogramShowsItsComment)
+{
+    MarkingWorkspace w;
+    w.write("SERIES1/H1A.HRM", separatedPeaks({30}));
+    QWidget parent;
+    installMessageBoxes(w.p.ui, &parent);
+    FileChoice c;
+    c.title = QStringLiteral("Загрузка хроматограмм");
+    c.filter = QStringLiteral("*.hrm |*.hrm");
+    c.directory = w.data("SERIES1");
+    c.multiple = true;
+    c.describe = [](const QString& file) { return readComment(file); };
+    QString shown;
+    // Drives the open dialog once it is up: highlight the file, read the description, accept.
+    QTimer driver;
+    int attempts = 0;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) dialog = d;
+        if (!dialog) {
+            if (++attempts > 100) driver.stop();
+            return;
+        }
+        driver.stop();
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("fileDescription"));
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        bool highlighted = false;
+        if (label && list) {
+            // the list fills in the background; then the file is highlighted as a click does
+            (void)QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 5000);
+            const QModelIndexList found = list->model()->match(list->model()->index(0, 0, list->rootIndex()),
+                                                               Qt::DisplayRole, QStringLiteral("H1A.HRM"));
+            if (!found.isEmpty()) {
+                list->setCurrentIndex(found.first());
+                highlighted = true;
+            }
+            shown = label->text();
+        }
+        // a dialog left with nothing highlighted is cancelled, so the test ends either way
+        QMetaObject::invokeMethod(dialog, highlighted ? "accept" : "reject", Qt::QueuedConnection);
+    });
+    driver.start(50);
+    const QStringList chosen = w.p.ui.chooseFiles(c);
+    EXPECT_EQ(shown, QStringLiteral("проба 1 пиков"));
+    ASSERT_EQ(chosen.size(), 1);  // the upper-case name is listed by the *.hrm filter
+    EXPECT_EQ(QFileInfo(chosen[0]).fileName(), QStringLiteral("H1A.HRM"));
 }
