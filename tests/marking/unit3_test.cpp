@@ -141,6 +141,7 @@ TEST(ParametersWindow, NewUpMinTakesEffectWhenTheWindowIsLeft)
     EXPECT_EQ(w.p.method.methodName, QStringLiteral("?"));
     w.leave();
     EXPECT_EQ(w.p.peaks.peakCount, 1);
+    EXPECT_EQ(w.cell(5), QStringLiteral("?"));  // the reload showed the parameters again
     EXPECT_EQ(w.p.helpTopic, w.p.savedHelpTopic);
 }
 
