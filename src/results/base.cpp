@@ -347,7 +347,7 @@ void TForm9::imagePress(QPoint at)
     }
     if (!t.scaleValid) return;
     drawRuler();  // exclusive-or: the old ruler goes
-    ze6r::moveRuler(p, at.x());
+    ze6r::moveTrendRuler(p, at.x());
     drawRuler();
     Image1->setPixmap(QPixmap::fromImage(picture_));
     showReadout();

@@ -22,7 +22,18 @@ long double dayNumber(int day, int month, int year)
 
 long double dayNumberOfText(const QString& date)
 {
-    const auto part = [&](int pos, int len) { return static_cast<int>(readInteger(field(date, pos, len))); };
+    // Read in place, as the number reader reads (blanks, sign, digits): a theme loads one date
+    // per row.
+    const auto part = [&](int pos, int len) {
+        const QStringView v = QStringView(date).mid(std::min<qsizetype>(pos - 1, date.size())).left(len);
+        qsizetype i = 0;
+        while (i < v.size() && v[i] == QLatin1Char(' ')) ++i;
+        bool neg = false;
+        if (i < v.size() && (v[i] == QLatin1Char('-') || v[i] == QLatin1Char('+'))) neg = v[i++] == QLatin1Char('-');
+        int n = 0;
+        for (; i < v.size() && v[i] >= QLatin1Char('0') && v[i] <= QLatin1Char('9'); ++i) n = n * 10 + (v[i].unicode() - '0');
+        return neg ? -n : n;
+    };
     return dayNumber(part(1, 2), part(4, 2), part(7, 4));
 }
 

@@ -105,12 +105,16 @@ void takeTheme(ThemeState& t, const QStringList& lines)
     t.grid.clear();
     t.grid.push_back(QStringList{kDateHeading} + names);
     t.rows.assign(1, ThemeRow{});
+    t.rows.reserve(lines.size() - next + 1);
+    t.grid.reserve(lines.size() - next + 1);
     for (int i = next; i < lines.size(); ++i) {
         const QString& line = lines[i];
         ThemeRow row;
         row.rowNumber = field(line, 1, 6);
         row.rowTime = field(line, 17, 6);
-        QStringList cells{field(line, 7, 10)};
+        QStringList cells;
+        cells.reserve(t.columnCount + 1);
+        cells << field(line, 7, 10);
         for (int c = 1; c <= t.columnCount; ++c) cells << field(line, kFirstCellPos + kCellWidth * (c - 1), kCellWidth);
         row.rowDay = dayNumberOfText(cells[0]);
         t.rows.push_back(row);

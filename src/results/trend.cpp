@@ -192,8 +192,12 @@ Drawing trendDrawing(const ThemeState& t, const TrendScale& s, const PlotFrame& 
     QPoint previous = t.rowCount >= 1 ? trendPixel(s, f, t.rows[1].rowDay, t.trendValue[1]) : QPoint();
     for (int r = 1; r <= t.rowCount; ++r) {
         const QPoint at = trendPixel(s, f, t.rows[r].rowDay, t.trendValue[r]);
-        d.rect(at.x() - q, at.y() - q, at.x() + q, at.y() + q, colour::green, colour::green);
-        if (!t.rows[r].rowKept) continue;
+        // Every row's square is green, a kept row's is painted over in maroon: the maroon one
+        // alone gives the same picture.
+        if (!t.rows[r].rowKept) {
+            d.rect(at.x() - q, at.y() - q, at.x() + q, at.y() + q, colour::green, colour::green);
+            continue;
+        }
         d.rect(at.x() - q, at.y() - q, at.x() + q, at.y() + q, colour::maroon, colour::maroon);
         d.line(previous.x(), previous.y(), at.x(), at.y(), colour::maroon);
         previous = at;
@@ -273,7 +277,7 @@ void drawOverview(Program& p)
 
 void armFragment(Program& p) { p.theme.trendFragmentArmed = true; }
 
-void moveRuler(Program& p, int x)
+void moveTrendRuler(Program& p, int x)
 {
     const PlotFrame f = screenFrame();
     p.theme.trendRulerX = std::clamp(x, f.left, f.right);

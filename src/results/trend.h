@@ -74,7 +74,7 @@ void plotTrend(Program& p, int column);
 void drawOverview(Program& p);
 void armFragment(Program& p);
 // The ruler at mouse column x, limited to the frame.
-void moveRuler(Program& p, int x);
+void moveTrendRuler(Program& p, int x);
 void startDrag(Program& p, QPoint at);
 void dragTo(Program& p, QPoint at);
 // Ends the rubber band at `at`; when the fragment was armed its range is plotted. True when a
