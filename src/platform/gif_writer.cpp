@@ -55,16 +55,24 @@ void writeGif(const QString& path, const QImage& image)
     const QImage img = image.convertToFormat(QImage::Format_RGB32);
     const int w = img.width(), h = img.height();
 
-    // The picture's few colours are mapped once each.
+    // The picture's few colours are mapped once each; most pixels repeat their left neighbour's
+    // colour (the white ground, long lines), which needs no look-up at all.
     std::unordered_map<std::uint32_t, GifPixelType> mapped;
     std::vector<GifPixelType> pixels(static_cast<std::size_t>(w) * h);
+    std::uint32_t lastRgb = 0xFFFFFFFFu;
+    GifPixelType lastIndex = 0;
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        GifPixelType* out = pixels.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             const std::uint32_t rgb = line[x] & 0xFFFFFF;
-            auto it = mapped.find(rgb);
-            if (it == mapped.end()) it = mapped.emplace(rgb, static_cast<GifPixelType>(nearestPaletteIndex(rgb))).first;
-            pixels[static_cast<std::size_t>(y) * w + x] = it->second;
+            if (rgb != lastRgb) {
+                auto it = mapped.find(rgb);
+                if (it == mapped.end()) it = mapped.emplace(rgb, static_cast<GifPixelType>(nearestPaletteIndex(rgb))).first;
+                lastRgb = rgb;
+                lastIndex = it->second;
+            }
+            out[x] = lastIndex;
         }
     }
 

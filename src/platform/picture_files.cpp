@@ -58,13 +58,19 @@ QImage copyPictureToImage(const Program& p, const QImage& paintBoxPicture)
 {
     const PictureRect r = pictureCopyRect(p, paintBoxPicture.width());
     if (r.width <= 0 || r.height <= 0) return QImage();
-    QImage image(r.width, r.height, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    const QRect area(r.x, r.y, r.width, r.height);
+    QImage image;
+    if (paintBoxPicture.rect().contains(area)) {
+        image = paintBoxPicture.copy(area).convertToFormat(QImage::Format_RGB32);
+    } else {
+        // the part of the area the paint box does not cover stays white
+        image = QImage(r.width, r.height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawImage(QPoint(0, 0), paintBoxPicture, area);
+    }
     image.setDotsPerMeterX(kDotsPerMeter);
     image.setDotsPerMeterY(kDotsPerMeter);
-    QPainter painter(&image);
-    painter.drawImage(QPoint(0, 0), paintBoxPicture, QRect(r.x, r.y, r.width, r.height));
-    painter.end();
     return image;
 }
 
