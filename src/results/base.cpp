@@ -119,6 +119,8 @@ QGroupBox* makePanel(QWidget* parent, const QString& name, const QString& title,
 {
     auto* g = new QGroupBox(title, parent);
     g->setObjectName(name);
+    // A panel covers what lies under it (the plot's panel lies over the table's controls).
+    g->setAutoFillBackground(true);
     g->setGeometry(x, y, w, h);
     return g;
 }
@@ -146,10 +148,10 @@ TForm9::TForm9(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     StringGrid1->setFont(gridFont);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
 
-    makeLabel(this, QStringLiteral("Label6"), QStringLiteral("Веществ (столбцов):"), 16, 334, 120);
-    Label7 = makeLabel(this, QStringLiteral("Label7"), QString(), 136, 334, 40);
-    makeLabel(this, QStringLiteral("Label8"), QStringLiteral("Записей (строк):"), 190, 334, 100);
-    Label9 = makeLabel(this, QStringLiteral("Label9"), QString(), 290, 334, 40);
+    makeLabel(this, QStringLiteral("Label6"), QStringLiteral("Веществ (столбцов):"), 16, 334, 140);
+    Label7 = makeLabel(this, QStringLiteral("Label7"), QString(), 160, 334, 40);
+    makeLabel(this, QStringLiteral("Label8"), QStringLiteral("Записей (строк):"), 210, 334, 120);
+    Label9 = makeLabel(this, QStringLiteral("Label9"), QString(), 334, 334, 50);
 
     auto* themePanel = makePanel(this, QStringLiteral("Panel1"), QStringLiteral("Тема"), 16, 352, 180, 50);
     Label3 = makeLabel(themePanel, QStringLiteral("Label3"), QString(), 8, 22, 100);
@@ -398,6 +400,7 @@ void TForm9::SpeedButton2Click()
 
 void TForm9::SpeedButton3Click()
 {
+    Edit1->clear();
     act([&] { ze6r::startNewTheme(p); });
 }
 
@@ -445,7 +448,7 @@ void TForm9::SpeedButton16Click()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted) {
         try {
-            ze6r::printResults(p, printer, Image1->isVisible());
+            ze6r::printResults(p, printer, p.theme.view == ze6r::BaseView::Trend);
         } catch (const ze6r::IoError& e) {
             p.ui.inform(e.message());
         }

@@ -124,16 +124,6 @@ QString unitWord(const QString& unit)
     }
 }
 
-long double unitFactor(const QString& unit)
-{
-    switch ((unit.isEmpty() ? QChar() : unit[0]).unicode()) {
-    case 'h': return 24;
-    case 'm': return 0.0333L;
-    case 'n': return 1440;
-    default: return 1;  // days, and a unit the program does not know is read as days
-    }
-}
-
 RulerReadout rulerReadout(const ThemeState& t, const PlotFrame& f)
 {
     const TrendScale& s = t.scale;
@@ -155,7 +145,9 @@ RulerReadout rulerReadout(const ThemeState& t, const PlotFrame& f)
             if (d1 > d0) out.contentText = fmtF(v0 + (v1 - v0) * (out.time - d0) / (d1 - d0), 8, 3);
         }
     }
-    out.dateText = approximateDate(out.time / unitFactor(t.themeUnit) + t.firstDay);
+    // The time axis counts days whatever the theme's unit word, so the day under the ruler is
+    // row 1's day plus the ruler's time.
+    out.dateText = approximateDate(out.time + t.firstDay);
     return out;
 }
 

@@ -46,13 +46,11 @@ struct RulerReadout {
     long double time = 0;
     QString timeText;     // width 8, 1 decimal
     QString contentText;  // width 8, 3 decimals, or "  *" beyond the last row
-    QString dateText;     // approximate date D.M.YYYY
+    QString dateText;     // approximate date D.M.YYYY of the day under the ruler
 };
 RulerReadout rulerReadout(const ThemeState& t, const PlotFrame& f);
-// The unit word of the time axis and the factor from days to the unit, by themeUnit's first
-// character.
+// The unit word of the time axis by themeUnit's first character ("" for an unknown unit).
 QString unitWord(const QString& unit);
-long double unitFactor(const QString& unit);
 
 // Shapes of the plot: axes and labels, every point, the maroon polyline of the kept rows and
 // (withLine) the green line from tMin to tMax.

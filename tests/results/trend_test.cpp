@@ -180,16 +180,26 @@ TEST(TrendRuler, RowsOutOfDateOrderGiveNoInterpolation)
     EXPECT_EQ(r.contentText, QStringLiteral("  *"));
 }
 
-TEST(TrendUnits, WordAndFactorByTheFirstCharacter)
+TEST(TrendUnits, TheUnitWordComesFromTheFirstCharacter)
 {
-    struct Case {
-        const char* unit;
-        const char* word;
-        long double factor;
-    } cases[] = {{"d", "days", 1}, {"hours", "hour", 24}, {"m", "mon", 0.0333L}, {"n", "min", 1440}, {"x", "", 1}, {"", "", 1}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(unitWord(QString::fromUtf8(c.unit)), QString::fromUtf8(c.word)) << c.unit;
-        EXPECT_EQ(unitFactor(QString::fromUtf8(c.unit)), c.factor) << c.unit;
+    const std::pair<const char*, const char*> cases[] = {{"d", "days"}, {"hours", "hour"}, {"m", "mon"}, {"n", "min"}, {"x", ""}, {"", ""}};
+    for (const auto& [unit, word] : cases) EXPECT_EQ(unitWord(QString::fromUtf8(unit)), QString::fromUtf8(word)) << unit;
+}
+
+TEST(TrendUnits, TheApproximateDateCountsDaysWhateverTheUnit)
+{
+    // Rows are days apart in every theme: a month-unit theme's ruler ten days on reads ten days on.
+    for (const QString& unit : {QStringLiteral("d"), QStringLiteral("m"), QStringLiteral("h"), QStringLiteral("n")}) {
+        ThemeWorkspace w;
+        w.theme(QStringLiteral("TEST"), {QStringLiteral("C5")},
+                {{QStringLiteral("15.03.2003"), {2.0L}}, {QStringLiteral("04.04.2003"), {2.2L}}}, unit);
+        activateBaseWindow(w.p);
+        plotTrend(w.p, 1);
+        ASSERT_EQ(w.p.theme.scale.tStart, 0);
+        moveTrendRuler(w.p, screenFrame().left + w.p.theme.scale.tCount * w.p.theme.scale.tPixels / 2);
+        const RulerReadout r = rulerReadout(w.p.theme, screenFrame());
+        EXPECT_EQ(r.timeText, QStringLiteral("    12.5")) << unit.toStdString();
+        EXPECT_EQ(r.dateText, QStringLiteral("28.3.2003")) << unit.toStdString();
     }
 }
 
