@@ -13,6 +13,9 @@
 #include "marking/pipeline.h"
 #include "marking/unit3.h"
 #include "passport/pasport.h"
+#include "view/main_view.h"
+#include "view/paint_box.h"
+#include "platform/printing.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -107,8 +110,13 @@ TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p
     onInvert = [this] { ze6r::invertFile(p); };
     onTextTable = [this] { ze6r::exportTextTable(p); };
     keyBindings.insert(Qt::Key_Escape, [this] { FormKeyEscape(); });
+    // the picture's tool bar, panels and keys; SpeedButton8 must stand before the table wires it
+    mainView = new TMainView(*this, p);
+    p.ui.redraw = [this] { redrawPicture(); };
     // Enter, SpeedButton8 and the grid's events of the peak-table stage
     ze6r::installPeakTable(*this, p, [this] { return f ? f->form7 : nullptr; });
+    // Z, SpeedButton27, the print buttons and "Принтер": picture export and printing
+    ze6r::installPrintingAndExport(*this, p);
     updateCaption();
 }
 
@@ -178,7 +186,7 @@ void TForm1::buildPictureArea()
     Edit1 = new QLineEdit(area);
     Edit1->setMaxLength(80);
     Edit1->setEnabled(false);
-    PaintBox1 = new QWidget(area);
+    PaintBox1 = new TPaintBox(p, area);
     PaintBox1->setFocusPolicy(Qt::ClickFocus);
     Image1 = new QLabel(area);
     Image1->setAlignment(Qt::AlignCenter);
@@ -207,6 +215,7 @@ void TForm1::buildPictureArea()
     bottom->addWidget(StringGrid1);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { splitterMoved = true; });
 }
 
 void TForm1::buildPanels()
@@ -249,11 +258,9 @@ void TForm1::layoutPictureArea()
 {
     const int w = area->width();
     const int h = area->height();
-    Edit1->setGeometry(8, 4, std::max(w - 55, 100), 22);
-    PaintBox1->setGeometry(0, 30, w, std::max(h - 30, 0));
-    PaintBox1->lower();
-    Panel2->adjustSize();
-    Panel2->move(std::max(w - 240, 392), 30);
+    // comment line, its button, picture and the bottom panel's buttons
+    if (mainView) mainView->layout(splitterMoved);
+    splitterMoved = false;
     Image1->adjustSize();
     Image1->move((w - Image1->width()) / 2, (h - Image1->height()) / 2);
     Panel7->move(8, 34);
@@ -299,6 +306,16 @@ void TForm1::refresh()
 {
     updateCaption();
     if (p.state.viewState > 0) Image1->hide();
+    // the comment of the chromatogram just opened, unless the user is typing a new one
+    if (!Edit1->isEnabled()) Edit1->setText(p.chrom.comment);
+    Edit1->setVisible(p.state.viewState > 0);
+    if (mainView) mainView->refresh();
+    if (p.state.viewState > 0) Splitter1->handle(1)->setEnabled(true);
+}
+
+void TForm1::redrawPicture()
+{
+    if (mainView) mainView->redraw();
 }
 
 void TForm1::runHook(const std::function<void()>& hook)
@@ -310,7 +327,7 @@ void TForm1::runHook(const std::function<void()>& hook)
         p.ui.inform(e.message());
     }
     refresh();
-    PaintBox1->update();
+    redrawPicture();
 }
 
 void TForm1::showPicturePanel()
@@ -374,6 +391,8 @@ void TForm1::keyPressEvent(QKeyEvent* e)
 void TForm1::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
+    // a maximised window shows the extra tool panel and its picture
+    if (e->type() == QEvent::WindowStateChange) layoutPictureArea();
     // a passport edited in its window takes effect when the user comes back here
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && p.state.passportChanged)
         runHook(onReprocess);

@@ -106,10 +106,14 @@ void guarded(Program& p, const std::function<void()>& action)
     }
 }
 
+// The button of that object name; a button without one is known by its hint.
 QAbstractButton* findButton(const TForm1& w, const QString& name, const QString& hint)
 {
-    for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
-        if (b->objectName() == name || b->toolTip() == hint) return b;
+    const QList<QAbstractButton*> all = w.findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : all)
+        if (b->objectName() == name) return b;
+    for (QAbstractButton* b : all)
+        if (b->objectName().isEmpty() && b->toolTip() == hint) return b;
     return nullptr;
 }
 
@@ -213,15 +217,17 @@ GridPercents gridPercents(const TForm1& w)
     return out;
 }
 
-void installPrintingAndExport(TForm1& w, Program& p)
+PrintingActions installPrintingAndExport(TForm1& w, Program& p)
 {
     auto* holder = new PrinterHolder(&w);
     QPrinter* printer = &holder->printer;
 
-    auto exportNow = [&w, &p] {
-        guarded(p, [&] { exportPicture(p, paintBoxPicture(w)); });
+    PrintingActions a;
+    a.exportPicture = [&w, &p] { guarded(p, [&] { exportPicture(p, paintBoxPicture(w)); }); };
+    a.exportPictureKey = [&p, exportNow = a.exportPicture] {
+        if (p.state.viewState > 0) exportNow();
     };
-    auto printTable = [&p, printer] {
+    a.printTableAndPassport = [&p, printer] {
         guarded(p, [&] {
             printWithTarget(p, *printer, QStringLiteral("table.pdf"), [&] {
                 printTableAndPassport(p, *printer);
@@ -229,32 +235,31 @@ void installPrintingAndExport(TForm1& w, Program& p)
             });
         });
     };
-    auto printStrip = [&w, &p, printer] {
+    a.printChromatogram = [&w, &p, printer] {
         if (p.state.viewState != 4) return;
         guarded(p, [&] {
             printWithTarget(p, *printer, QStringLiteral("chromatogram.pdf"),
                             [&] { return printChromatogram(p, *printer, gridPercents(w)); });
         });
     };
-    auto setup = [&w, &p, printer] { choosePrinter(p, *printer, &w); };
+    a.choosePrinter = [&w, &p, printer] { choosePrinter(p, *printer, &w); };
 
-    w.keyBindings.insert(Qt::Key_Z, [&p, exportNow] {
-        if (p.state.viewState > 0) exportNow();
-    });
-    w.onPrinterSetup = setup;
+    w.keyBindings.insert(Qt::Key_Z, a.exportPictureKey);
+    w.onPrinterSetup = a.choosePrinter;
     const struct {
         const char* name;
         QString hint;
         std::function<void()> action;
     } buttons[] = {
-        {"SpeedButton27", QStringLiteral("Запись изображения в файл (Z)"), exportNow},
-        {"SpeedButton22", QStringLiteral("Печать таблицы и паспорта"), printTable},
-        {"SpeedButton16", QStringLiteral("Печать изображения"), printStrip},
-        {"SpeedButton4", QStringLiteral("Настройка принера"), setup},
+        {"SpeedButton27", QStringLiteral("Запись изображения в файл (Z)"), a.exportPicture},
+        {"SpeedButton22", QStringLiteral("Печать таблицы и паспорта"), a.printTableAndPassport},
+        {"SpeedButton16", QStringLiteral("Печать изображения"), a.printChromatogram},
+        {"SpeedButton4", QStringLiteral("Настройка принера"), a.choosePrinter},
     };
     for (const auto& b : buttons)
         if (QAbstractButton* button = findButton(w, QLatin1String(b.name), b.hint))
             QObject::connect(button, &QAbstractButton::clicked, holder, b.action);
+    return a;
 }
 
 }  // namespace ze6r

@@ -4,6 +4,8 @@
 // choosing the printer, which also sets the resolution the printed layouts are made for.
 #include "view/chromatogram_print.h"
 
+#include <functional>
+
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -31,11 +33,19 @@ void choosePrinter(Program& p, QPrinter& printer, QWidget* parent);
 // The grid's columns 4 and 5 of rows 1 and on, as printChromatogram takes them.
 GridPercents gridPercents(const TForm1& w);
 
-// Wires the main window: Z (with a chromatogram loaded) and SpeedButton27 export the picture,
-// SpeedButton22 and SpeedButton16 print, SpeedButton4 and the menu item "Принтер" choose the
-// printer. The chosen printer lives as long as the window; when it is a PDF file without a name,
-// the printout goes into the documents directory and the user is told where. Buttons are found by their object
-// names or hints, so this runs after the window has made them; failures are shown by the Ui.
-void installPrintingAndExport(TForm1& w, Program& p);
+// The main window's actions of this kind; failures are shown by the Ui.
+struct PrintingActions {
+    std::function<void()> exportPicture;        // SpeedButton27
+    std::function<void()> exportPictureKey;     // Z: only with a chromatogram loaded
+    std::function<void()> printTableAndPassport;  // SpeedButton22
+    std::function<void()> printChromatogram;      // SpeedButton16
+    std::function<void()> choosePrinter;          // SpeedButton4 and "Установки" -> "Принтер"
+};
+
+// Wires the main window: the key Z, the menu item "Принтер", and the buttons that exist already
+// (found by their object names or hints). The chosen printer lives as long as the window; when it
+// is a PDF file without a name, the printout goes into the documents directory and the user is
+// told where. Returns the actions for controls made later.
+PrintingActions installPrintingAndExport(TForm1& w, Program& p);
 
 }  // namespace ze6r
