@@ -206,8 +206,10 @@ bool themeModified(const Program& p) { return p.theme.view != BaseView::Candidat
 QString themeNameProblem(const QString& name)
 {
     if (name.trimmed().isEmpty()) return QStringLiteral("Тема не названа");
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QStringLiteral("..")))
-        return QStringLiteral("Имя темы \"%1\" недопустимо: в нём не должно быть \"/\", \"\\\" и \"..\"").arg(name);
+    // A separator or ".." would put the file outside SPACE; any "." would cut the name short when
+    // the theme is chosen again from its file name.
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('.')))
+        return QStringLiteral("Имя темы \"%1\" недопустимо: в нём не должно быть \"/\", \"\\\" и \".\"").arg(name);
     return QString();
 }
 

@@ -282,7 +282,7 @@ TEST(NewThemes, AnExistingNameIsRefusedAndItsFileUntouched)
 
 TEST(NewThemes, ANameThatWouldLeaveSpaceIsRefusedAndTheNamingGoesOn)
 {
-    for (const QString& bad : {QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral("a\\b"), QStringLiteral("  ")}) {
+    for (const QString& bad : {QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral("a\\b"), QStringLiteral("a.b"), QStringLiteral("  ")}) {
         NewTheme w;
         w.name(bad);
         ASSERT_EQ(w.said.size(), 1) << bad.toStdString();
