@@ -201,6 +201,33 @@ TEST(ChromatogramStrip, FrameAndScalesAtThreeHundredDpi)
     EXPECT_NEAR(static_cast<double>(fx.p.view.pointsPerPixel), 18000.0 / 3071.0, 1e-12);
 }
 
+TEST(ChromatogramStrip, FrameFollowsThePrinterResolution)
+{
+    struct Case {
+        int dpiX, dpiY, left, right, top, bottom;
+    } cases[] = {
+        {150, 150, 531, 1181, 45, 1580},
+        {300, 600, 1063, 2362, 90, 6232},  // above 300 dpi the top margin grows with the resolution
+        {600, 600, 2126, 4724, 90, 6232},
+    };
+    for (const Case& c : cases) {
+        const StripFrame f = stripFrame(c.dpiX, c.dpiY);
+        EXPECT_EQ(f.left, c.left) << c.dpiX;
+        EXPECT_EQ(f.right, c.right) << c.dpiX;
+        EXPECT_EQ(f.top, c.top) << c.dpiY;
+        EXPECT_EQ(f.bottom, c.bottom) << c.dpiY;
+    }
+    // at 600 dpi the table's cells and head grow alike: "t, мин" at 20 + 5 x 32, head at y = 100
+    StripFixture fx;
+    fx.p.settings.printerDpiX = fx.p.settings.printerDpiY = 600;
+    const PlotScene s = chromatogramStrip(fx.p, kPercents);
+    const PlotStep* head = s.findText(QStringLiteral("t, мин"));
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->x1, 180);
+    EXPECT_EQ(head->y1, 100);
+    EXPECT_EQ(fx.p.view.countsPerPixel, 13);
+}
+
 TEST(ChromatogramStrip, CurveRunsDownTheStripOneSamplePerRow)
 {
     StripFixture fx;
