@@ -109,6 +109,8 @@ void takeTheme(ThemeState& t, const QStringList& lines)
     t.grid.reserve(lines.size() - next + 1);
     for (int i = next; i < lines.size(); ++i) {
         const QString& line = lines[i];
+        // A blank line (an editor's trailing newline) holds no analysis.
+        if (line.trimmed().isEmpty()) continue;
         ThemeRow row;
         row.rowNumber = field(line, 1, 6);
         row.rowTime = field(line, 17, 6);

@@ -88,6 +88,19 @@ TEST(Themes, LoadMakesEveryDayRelativeToRowOne)
     EXPECT_EQ(w.p.chrom.comment, QStringLiteral("бензин АИ-95"));
 }
 
+TEST(Themes, ABlankLineIsNoRow)
+{
+    ThemeWorkspace w;
+    QStringList lines = themeLines({QStringLiteral("C5")}, {{dateAfter(0), {1}}, {dateAfter(5), {2}}});
+    lines.insert(6, QStringLiteral("   "));
+    lines << QString();
+    writeTextLines(w.space(QStringLiteral("TEST.db")), lines);
+    activateBaseWindow(w.p);
+    ASSERT_EQ(w.p.theme.rowCount, 2);
+    EXPECT_EQ(w.p.theme.rows[2].rowDay, 5);
+    EXPECT_EQ(w.p.theme.grid[2][1], QStringLiteral("   2.000"));
+}
+
 TEST(Themes, MoreThan255RowsAreAllLoadedAndSaved)
 {
     ThemeWorkspace w;
