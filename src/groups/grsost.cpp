@@ -1,5 +1,6 @@
 #include "groups/grsost.h"
 
+#include "app/help_text.h"
 #include "app/program.h"
 #include "common/io_error.h"
 #include "groups/group_composition.h"
@@ -148,7 +149,7 @@ void TForm8::refresh()
     Label2->setText(r.rmComputed ? ze6r::octaneText(r.rmOctane) : QString());
 }
 
-void TForm8::SpeedButton1Click() { p.ui.show(ze6r::Window::Help); }
+void TForm8::SpeedButton1Click() { ze6r::openHelp(p); }
 
 void TForm8::SpeedButton2Click() { p.ui.show(ze6r::Window::Samples); }
 

@@ -1,5 +1,6 @@
 #include "groups/sravn.h"
 
+#include "app/help_text.h"
 #include "app/program.h"
 #include "common/io_error.h"
 #include "groups/group_painter.h"
@@ -84,7 +85,7 @@ void TForm10::markSelectedPattern()
 
 void TForm10::unmarkPattern() { drawMark(false); }
 
-void TForm10::SpeedButton1Click() { p.ui.show(ze6r::Window::Help); }
+void TForm10::SpeedButton1Click() { ze6r::openHelp(p); }
 
 void TForm10::SpeedButton2Click()
 {

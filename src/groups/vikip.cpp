@@ -1,5 +1,6 @@
 #include "groups/vikip.h"
 
+#include "app/help_text.h"
 #include "app/program.h"
 #include "common/io_error.h"
 #include "groups/group_composition.h"
@@ -108,7 +109,7 @@ void TForm11::FormActivate()
     p.helpTopic = 23;
 }
 
-void TForm11::SpeedButton1Click() { p.ui.show(ze6r::Window::Help); }
+void TForm11::SpeedButton1Click() { ze6r::openHelp(p); }
 
 void TForm11::SpeedButton22Click()
 {

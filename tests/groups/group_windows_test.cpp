@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ze6r;
@@ -202,4 +203,37 @@ TEST(SamplesWindow, ActivationComparesAndAMissingFileIsToldOnce)
     EXPECT_EQ(form.selectedPattern(), 1);
     EXPECT_EQ(form.Label1->text(), QStringLiteral("образец"));
     EXPECT_EQ(told.size(), 1);
+}
+
+// Every "?" of the three windows opens the help on the topic of the window in use, read afresh
+// from vn600.hlp, not on whatever page the help window showed last.
+TEST(GroupWindows, HelpButtonsLoadTheCurrentTopic)
+{
+    Windows w;
+    writeTextLines(w.path(QStringLiteral("vn600.hlp")),
+                   {QStringLiteral("#20"), QStringLiteral("состав"), QStringLiteral("#21"), QStringLiteral("образцы"),
+                    QStringLiteral("#23"), QStringLiteral("выкипание")});
+    TForm8 groups(w.p);
+    TForm10 samples(w.p);
+    TForm11 boiling(w.p);
+    const struct {
+        std::uint16_t topic;
+        std::function<void()> press;
+        QString text;
+    } cases[] = {
+        {20, [&] { groups.SpeedButton1Click(); }, QStringLiteral("состав")},
+        {20, [&] { key(&groups, Qt::Key_F1); }, QStringLiteral("состав")},
+        {21, [&] { samples.SpeedButton1Click(); }, QStringLiteral("образцы")},
+        {23, [&] { boiling.SpeedButton1Click(); }, QStringLiteral("выкипание")},
+    };
+    for (const auto& c : cases) {
+        w.p.help.lines = QStringList{QStringLiteral("прежняя страница")};
+        w.p.help.page = 1;
+        w.p.helpTopic = c.topic;
+        w.shown.clear();
+        c.press();
+        EXPECT_EQ(w.p.help.lines, QStringList{c.text}) << c.topic;
+        EXPECT_EQ(w.p.help.page, 0) << c.topic;
+        EXPECT_EQ(w.shown, std::vector<Window>{Window::Help}) << c.topic;
+    }
 }
