@@ -71,7 +71,7 @@ void connectWindows(Program& p, const Forms& f)
             QMetaObject::invokeMethod(win, "refresh", Qt::DirectConnection);
     };
     p.ui.redraw = [f] {
-        if (f.form1) f.form1->PaintBox1->update();
+        if (f.form1) f.form1->redrawPicture();
     };
     f.form1->setForms(&f);
 }

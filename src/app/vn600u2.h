@@ -14,6 +14,8 @@ class QRadioButton;
 class QSplitter;
 class QTableWidget;
 class QToolButton;
+class TMainView;
+class TPaintBox;
 
 namespace ze6r {
 struct Forms;
@@ -28,6 +30,10 @@ public:
     // The other windows, once main has made them (Esc hides some of them).
     void setForms(const ze6r::Forms* forms) { f = forms; }
     const ze6r::Forms* forms() const { return f; }
+    // The picture's tool bar, editor and fragment panels and keys.
+    TMainView* view() const { return mainView; }
+    // p.ui.redraw: the picture painted now from the state.
+    void redrawPicture();
 
     // The caption prefix, then " Файл " and fileName while a chromatogram is open, else the
     // version line.
@@ -65,7 +71,7 @@ public:
     QAction* N12 = nullptr;  // Помощь
 
     // The picture area.
-    QWidget* PaintBox1 = nullptr;
+    TPaintBox* PaintBox1 = nullptr;
     QLabel* Image1 = nullptr;     // the start picture p27.gif
     QLineEdit* Edit1 = nullptr;   // the comment line
     QWidget* Panel2 = nullptr;    // "Измерено линейкой": time, signal, temperature
@@ -111,4 +117,6 @@ private:
     ze6r::Program& p;
     const ze6r::Forms* f = nullptr;
     QWidget* area = nullptr;
+    TMainView* mainView = nullptr;
+    bool splitterMoved = false;  // the next layout follows a drag of the bottom panel
 };
