@@ -37,10 +37,11 @@ QString dataFolderFromPath(const QString& path)
 {
     const QStringList parts = QDir::fromNativeSeparators(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.size() < 2) return QString();
-    // The first DATA folder counts. A file lying in DATA itself has no folder: DATA + "" + name
-    // still finds it.
+    // The DATA folder nearest the file counts, so that a program directory lying somewhere below
+    // another folder called data still gives the series folder. A file lying in DATA itself has
+    // no folder: DATA + "" + name still finds it.
     const int file = static_cast<int>(parts.size()) - 1;
-    for (int i = 0; i < file; ++i)
+    for (int i = file - 1; i >= 0; --i)
         if (equalsCi(parts[i], QStringLiteral("DATA"))) return i + 1 < file ? cut(parts[i + 1], kDataFolderLength) : QString();
     return cut(parts[file - 1], kDataFolderLength);
 }

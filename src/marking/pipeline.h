@@ -5,8 +5,8 @@
 namespace ze6r {
 struct Program;
 
-// The data folder of a chromatogram path: the folder after DATA (or the file's own folder for a
-// file outside a DATA folder), at most 8 characters.
+// The data folder of a chromatogram path: the folder after the DATA folder nearest the file (or
+// the file's own folder for a file outside a DATA folder), at most 8 characters.
 QString dataFolderFromPath(const QString& path);
 
 // A chosen chromatogram becomes the current one: fileName, dataFolder and its comment; the view

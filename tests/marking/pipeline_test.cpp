@@ -23,6 +23,9 @@ TEST(Pipeline, DataFolderIsTheFolderAfterData)
         {"/ws/DATA/A/B/H1a.hrm", "A"},
         {"/ws/DATA/H1a.hrm", ""},         // in DATA itself
         {"/home/u/runs/H2a.hrm", "runs"},  // outside DATA
+        // a program directory below a folder that is also called data
+        {"/home/u/data/ze6r/DATA/benz/H17a.hrm", "benz"},
+        {"/srv/Data/ws/DATA/H1a.hrm", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dataFolderFromPath(QString::fromUtf8(c.path)), QString::fromUtf8(c.folder)) << c.path;
