@@ -88,11 +88,25 @@ QString folderAndFile(const Chromatogram& c)
     const QString path = QDir::fromNativeSeparators(c.fileName);
     qsizetype at = -1;
     if (!c.dataFolder.isEmpty()) {
-        // The folder is found as a whole path component, so that a short folder name cannot
-        // match inside an earlier directory of the path.
-        const QString component = QLatin1Char('/') + c.dataFolder + QLatin1Char('/');
-        const qsizetype slash = path.lastIndexOf(component);
-        at = slash >= 0 ? slash + 1 : path.indexOf(c.dataFolder);
+        // dataFolder is the directory after the first DATA (its first 8 characters), so it is
+        // looked for there first: a directory of the same name elsewhere in the path, or a
+        // subfolder of the same name, then keeps its place in the text.
+        const QStringList parts = path.split(QLatin1Char('/'));
+        qsizetype offset = 0;
+        for (qsizetype i = 0; i + 2 < parts.size() && at < 0; ++i) {
+            if (equalsCi(parts[i], QStringLiteral("DATA"))) {
+                if (parts[i + 1].startsWith(c.dataFolder)) at = offset + parts[i].size() + 1;
+                break;
+            }
+            offset += parts[i].size() + 1;
+        }
+        if (at < 0) {
+            // Not under DATA: the folder is the file's own directory, found as a whole path
+            // component, so that a short folder name cannot match inside an earlier directory.
+            const QString component = QLatin1Char('/') + c.dataFolder + QLatin1Char('/');
+            const qsizetype slash = path.lastIndexOf(component);
+            at = slash >= 0 ? slash + 1 : path.indexOf(c.dataFolder);
+        }
     }
     return QDir::toNativeSeparators(at >= 0 ? path.mid(at) : path);
 }

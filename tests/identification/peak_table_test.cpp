@@ -212,6 +212,32 @@ TEST_F(PeakTableSteps, TableFileHasTheFixedLayout)
     EXPECT_DOUBLE_EQ(double(p.groups.octaneProductSum), 32768.0 * 106);
 }
 
+// The heading names the file from its data folder on: the folder under DATA, wherever else a
+// directory of that name (or one it is the start of) stands in the path.
+TEST_F(PeakTableSteps, HeadingNamesTheFileFromItsDataFolderOn)
+{
+    library({});
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {"/w/DATA/demo/H1a.hrm", "demo", "demo/H1a.hrm"},
+        {"/w/demo/DATA/demo/H1a.hrm", "demo", "demo/H1a.hrm"},
+        {"/w/DATA/demo/demo/H1a.hrm", "demo", "demo/demo/H1a.hrm"},
+        {"/w/GASOLINE/data/GASOLINES/H1a.hrm", "GASOLINE", "GASOLINES/H1a.hrm"},
+        {"/w/chroms/H1a.hrm", "chroms", "chroms/H1a.hrm"},
+        {"/w/DATA/demo/a-very-long-chromatogram-name.hrm", "demo", "demo/a-very-long-chromatogram-na"},
+    };
+    for (const Case& c : cases) {
+        p.chrom.fileName = QString::fromUtf8(c.path);
+        p.chrom.dataFolder = QString::fromUtf8(c.folder);
+        writePeakTableText(p);
+        EXPECT_EQ(table().value(0), QStringLiteral("Пики хроматограммы ") + QString::fromUtf8(c.heading)) << c.path;
+    }
+}
+
 TEST_F(PeakTableSteps, QuantitationStartsAt210Seconds)
 {
     library({{QStringLiteral("А"), 204}, {QStringLiteral("Б"), 210}, {QStringLiteral("В"), 400}});
