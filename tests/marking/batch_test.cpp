@@ -123,3 +123,22 @@ TEST(Batch, UnreadableSettingsAreToldAndNotOverwritten)
     EXPECT_TRUE(r.errLines.join('\n').contains(QStringLiteral("pictfms")));
     EXPECT_EQ(readWholeFile(settingsPath(w.p)), before);
 }
+
+TEST(Batch, FileWhoseReferencesAreNotFoundStillGivesItsPeaks)
+{
+    BatchWorkspace w;
+    // Enough peaks for the reference search, and a main reference the list does not hold.
+    w.p.method.mainReferenceName = QStringLiteral("нет такого вещества");
+    writeTextLines(settingsPath(w.p), settingsLines(w.p));
+    std::vector<double> times;
+    for (int k = 0; k < 60; ++k) times.push_back(20 + 10 * k);
+    const QString a = w.write("SERIES1/H1a.hrm", separatedPeaks(times, 2000, 640));
+
+    const BatchRun r = runBatch({"--workspace", w.dir.path(), "--out", w.out, a});
+    const QString err = r.errLines.join('\n');
+    EXPECT_TRUE(err.contains(QStringLiteral("message: Уточните имя главного репера"))) << err.toStdString();
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[1/1] H1a.hrm: 60 peaks"))) << err.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << err.toStdString();
+    EXPECT_EQ(readTextLines(w.out + QStringLiteral("/H1a/peaks.txt")).size(), 60);
+    EXPECT_TRUE(QFileInfo::exists(w.out + QStringLiteral("/H1a/pasp.txt")));
+}

@@ -56,7 +56,9 @@ bool processOne(Program& p, const QString& path)
     p.state.processingBlocked = 0;
     takeChosenChromatogram(p, path);
     processChromatogram(p);
-    return p.state.processingBlocked == 0;
+    // References not found (2) still leave a complete marking, and Enter may build the table
+    // from it as in the window; only a file that could not be loaded (1) gives nothing.
+    return p.state.processingBlocked != 1;
 }
 
 }  // namespace
