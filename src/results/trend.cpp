@@ -163,22 +163,22 @@ Drawing trendDrawing(const ThemeState& t, const TrendScale& s, const PlotFrame& 
         d.line(x, f.top, x, f.bottom, colour::navy);
         const long double v = s.tStart + k * s.tStep;
         // The time origin carries no label; sums of steps may miss 0 by a rounding error.
-        if (std::fabs(v) > s.tStep * 1e-6L) d.text(style.printed ? x - 4 * fs : x - 30, f.bottom + 1, fmtF(v, 6, s.tDecimals), colour::maroon, fs);
+        if (std::fabs(v) > s.tStep * 1e-6L) d.text(style.printed ? x - 4 * fs : x - 30, f.bottom + 1, fmtF(v, 6, s.tDecimals), kMaroon, fs);
     }
     const int lastX = f.left + s.tCount * s.tPixels;
     if (style.printed)
-        d.text(lastX - 20 * fs, f.bottom - 52, QStringLiteral("t-to, дней"), colour::maroon, fs);
+        d.text(lastX - 20 * fs, f.bottom - 52, QStringLiteral("t-to, дней"), kMaroon, fs);
     else
-        d.text(lastX - 60, f.bottom - 12, QStringLiteral("t-to,") + unitWord(t.themeUnit), colour::maroon, fs);
+        d.text(lastX - 60, f.bottom - 12, QStringLiteral("t-to,") + unitWord(t.themeUnit), kMaroon, fs);
     for (int k = 0; k <= s.yCount; ++k) {
         const int y = f.bottom - k * s.yPixels;
         d.line(f.left, y, f.right, y, colour::navy);
         if (k >= 1) {
             const QString label = fmtF(s.yStart + k * s.yStep, 5, s.yDecimals);
-            d.text(style.printed ? f.left - 15 * fs : f.left - 30, style.printed ? y - fs : y - 6, label, colour::maroon, fs);
+            d.text(style.printed ? f.left - 15 * fs : f.left - 30, style.printed ? y - fs : y - 6, label, kMaroon, fs);
         }
     }
-    d.text(f.left + 10, f.bottom - s.yCount * s.yPixels + 2, QStringLiteral("C/Co,%"), colour::maroon, fs);
+    d.text(f.left + 10, f.bottom - s.yCount * s.yPixels + 2, QStringLiteral("C/Co,%"), kMaroon, fs);
 
     const int q = style.square;
     QPoint previous = t.rowCount >= 1 ? trendPixel(s, f, t.rows[1].rowDay, t.trendValue[1]) : QPoint();
@@ -190,8 +190,8 @@ Drawing trendDrawing(const ThemeState& t, const TrendScale& s, const PlotFrame& 
             d.rect(at.x() - q, at.y() - q, at.x() + q, at.y() + q, colour::green, colour::green);
             continue;
         }
-        d.rect(at.x() - q, at.y() - q, at.x() + q, at.y() + q, colour::maroon, colour::maroon);
-        d.line(previous.x(), previous.y(), at.x(), at.y(), colour::maroon);
+        d.rect(at.x() - q, at.y() - q, at.x() + q, at.y() + q, kMaroon, kMaroon);
+        d.line(previous.x(), previous.y(), at.x(), at.y(), kMaroon);
         previous = at;
     }
     if (style.withLine && t.lineValid) {

@@ -15,9 +15,8 @@ inline const QString kFewPoints = QStringLiteral("Мало точек");
 inline const QString kZeroFirstValue =
     QStringLiteral("Значение первой строки равно 0: содержание относительно него не вычисляется");
 
-namespace colour {
-constexpr std::uint32_t maroon = 0x800000;
-}
+// The trend's own colour beside the shared ones.
+constexpr std::uint32_t kMaroon = 0x800000;
 
 constexpr int kTrendWidth = 545;
 constexpr int kTrendHeight = 321;

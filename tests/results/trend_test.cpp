@@ -70,8 +70,8 @@ TEST(TrendLine, MarkedRowsLeaveTheLineAndThePolylineButNotTheSquares)
     const Drawing d = screenTrendDrawing(w.t());
     // Green squares for the marked rows, maroon over the kept one.
     EXPECT_EQ(countShapes(d, Shape::Kind::Rect, colour::green), 2);
-    EXPECT_EQ(countShapes(d, Shape::Kind::Rect, colour::maroon), 1);
-    EXPECT_EQ(countShapes(d, Shape::Kind::Line, colour::maroon), 1);  // row 1 joined to itself
+    EXPECT_EQ(countShapes(d, Shape::Kind::Rect, kMaroon), 1);
+    EXPECT_EQ(countShapes(d, Shape::Kind::Line, kMaroon), 1);  // row 1 joined to itself
 }
 
 TEST(TrendLine, NoKeptRowGivesNoLineAndNoDivisionByZero)
@@ -83,7 +83,7 @@ TEST(TrendLine, NoKeptRowGivesNoLineAndNoDivisionByZero)
     EXPECT_EQ(w.t().correlationR, 1);
     const Drawing d = screenTrendDrawing(w.t());
     EXPECT_EQ(countShapes(d, Shape::Kind::Line, colour::green), 0);
-    EXPECT_EQ(countShapes(d, Shape::Kind::Rect, colour::maroon), 0);
+    EXPECT_EQ(countShapes(d, Shape::Kind::Rect, kMaroon), 0);
     EXPECT_EQ(countShapes(d, Shape::Kind::Rect, colour::green), 2);
 }
 
