@@ -53,6 +53,14 @@ QAction* addItem(QWidget* owner, const QString& caption, const QString& hint, co
     return a;
 }
 
+// The Latin letter key on which the ЙЦУКЕН layout puts a Cyrillic letter; 0 for other keys.
+int latinKeyOf(int key)
+{
+    static const QString cyrillic = QStringLiteral("ФИСВУАПРШОЛДЬТЩЗЙКЫЕГМЦЧНЯ");
+    const int at = static_cast<int>(cyrillic.indexOf(QChar(key).toUpper()));
+    return at < 0 || key < 0x0400 || key > 0x04FF ? 0 : Qt::Key_A + at;
+}
+
 QToolButton* closeButton(QWidget* parent)
 {
     auto* b = new QToolButton(parent);
@@ -370,7 +378,9 @@ bool TForm1::dispatchKey(int key)
 {
     // apart from Esc the keys work on a loaded chromatogram only
     if (key != Qt::Key_Escape && p.state.viewState == 0) return false;
-    const auto it = keyBindings.constFind(key);
+    auto it = keyBindings.constFind(key);
+    // a Cyrillic letter acts as the Latin one on its key, whatever layout is switched on
+    if (it == keyBindings.constEnd()) it = keyBindings.constFind(latinKeyOf(key));
     if (it == keyBindings.constEnd() || !*it) return false;
     try {
         (*it)();

@@ -33,18 +33,6 @@ namespace {
 
 using ze6r::Program;
 
-// Cyrillic letters on the keys of the Latin ones (ЙЦУКЕН layout), so that the keys work whatever
-// keyboard layout is switched on.
-int cyrillicKeyOf(char latin)
-{
-    static const std::map<char, char16_t> onSameKey = {
-        {'T', u'Е'}, {'M', u'Ь'}, {'O', u'Щ'}, {'U', u'Г'}, {'Z', u'Я'}, {'F', u'А'}, {'K', u'Л'},
-        {'Q', u'Й'}, {'C', u'С'}, {'W', u'Ц'}, {'N', u'Т'}, {'S', u'Ы'}, {'X', u'Ч'}, {'R', u'К'},
-        {'D', u'В'}, {'I', u'Ш'}, {'G', u'П'}};
-    const auto it = onSameKey.find(latin);
-    return it == onSameKey.end() ? 0 : static_cast<int>(it->second);
-}
-
 // Return and Enter in an edit box end its input there and go no further: in the main window
 // Enter would also build the peak table.
 class EnterFilter : public QObject {
@@ -105,6 +93,10 @@ TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), 
     });
     ToolBar1->addSeparator();
     addButton(ToolBar1, 7, QStringLiteral("T"), QStringLiteral("Паспорт (T)"), [this] { p.ui.show(ze6r::Window::Passport); });
+    // picture file, printing and printer: the export and printing part connects them
+    addButton(ToolBar1, 27, QStringLiteral("Z"), QStringLiteral("Запись изображения в файл (Z)"), {});
+    addButton(ToolBar1, 16, QStringLiteral("П"), QStringLiteral("Печать изображения"), {});
+    addButton(ToolBar1, 4, QStringLiteral("Пр"), QStringLiteral("Настройка принера"), {});
     addButton(ToolBar1, 12, QStringLiteral("K"), QStringLiteral("Редактирование разметки (K)"), [this] { toggleEditor(); });
     addButton(ToolBar1, 13, QStringLiteral("N"), QStringLiteral("Наложение (N)"), [this] { ze6r::overlayChromatogram(p); });
     addButton(ToolBar1, 14, QStringLiteral("S"), QStringLiteral("Вычитание (S)"), [this] { ze6r::subtractChromatogram(p); });
@@ -181,9 +173,7 @@ TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), 
     Panel9->hide();
 
     // the bottom panel's print and group-composition buttons
-    addButton(w.Panel3, 22, QStringLiteral("Печать"), QStringLiteral("Печать изображения"), [this] {
-        if (onPrintPicture) onPrintPicture();
-    });
+    addButton(w.Panel3, 22, QStringLiteral("Печать"), QStringLiteral("Печать таблицы и паспорта"), {});
     addButton(w.Panel3, 30, QStringLiteral("Гр"), QStringLiteral("Групповой состав (R)"), [this] { groupComposition(); });
     button(22)->setEnabled(false);
     w.Panel3->installEventFilter(new PanelPressFilter(this, w.StringGrid1));
@@ -238,7 +228,6 @@ void TMainView::bindLetter(char latin, std::function<void()> action)
 {
     auto guarded = [this, action] { run(action); };
     w.keyBindings.insert(Qt::Key_A + (latin - 'A'), guarded);
-    if (const int cyr = cyrillicKeyOf(latin)) w.keyBindings.insert(cyr, guarded);
 }
 
 void TMainView::bindKeys()
@@ -248,9 +237,6 @@ void TMainView::bindKeys()
     bindLetter('M', [this] { ze6r::originalScale(p); });
     bindLetter('O', [this] { ze6r::horizontalOverview(p); });
     bindLetter('U', [this] { ze6r::toggleTemperatureGraph(p); });
-    bindLetter('Z', [this] {
-        if (onExportPicture) onExportPicture();
-    });
     bindLetter('F', [this] { p.view.fragmentArmed = true; });
     bindLetter('K', [this] { toggleEditor(); });
     bindLetter('Q', [this] { showFragmentWidth(); });
@@ -393,6 +379,7 @@ void TMainView::refresh()
     for (int n : {12}) button(n)->setEnabled(s >= 1 && s <= 3);
     for (int n : {13, 14, 15, 25, 26}) button(n)->setEnabled(s == 1);
     button(17)->setEnabled(s == 4);
+    button(16)->setEnabled(s == 4);
     button(22)->setEnabled(s == 4);
     button(30)->setEnabled(s == 4);
 }

@@ -46,11 +46,6 @@ public:
     QWidget* Panel9 = nullptr;  // "Ширина фрагмента, мин"
     QLineEdit* Edit2 = nullptr;
 
-    // Hooks of other parts, run with their failures told: picture export (Z) and printing of
-    // the picture (SpeedButton22).
-    std::function<void()> onExportPicture;
-    std::function<void()> onPrintPicture;
-
 private:
     QToolButton* addButton(QWidget* parent, int n, const QString& caption, const QString& hint,
                            std::function<void()> action);
