@@ -470,8 +470,13 @@ PeakTableView fillPeakTableGrid(Program& p)
         row[3] = heightField(t.peakArea[k] * areaScale * gain);
         const int line = 4 + k - 1;
         if (line < file.size()) {
-            row[4] = field(file[line], 33, 9);
-            row[5] = field(file[line], 43, 9);
+            // Taken as the row's fifth and sixth words rather than at fixed places: a height or
+            // area in exponent notation is wider than its field and moves the later ones.
+            const QStringList words = file[line].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.size() >= 6) {
+                row[4] = words[4].rightJustified(9, QLatin1Char(' '));
+                row[5] = words[5].rightJustified(9, QLatin1Char(' '));
+            }
         }
         row[6] = t.peakName[k];
 

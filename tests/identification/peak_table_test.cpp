@@ -356,6 +356,25 @@ TEST_F(PeakTableSteps, GridShowsGainAndNotes)
     EXPECT_EQ(v.headings.size(), 8);
 }
 
+// An area of 100000 mV·s or more takes the exponent notation, one character wider than its field,
+// so the percentages of that row stand one place to the right.
+TEST_F(PeakTableSteps, GridPercentagesOfARowWithAnExponentArea)
+{
+    library({});
+    peak(300);
+    peak(400);
+    p.peaks.peakArea[1] = 30000000;  // 143051 mV·s
+    p.peaks.peakArea[2] = 10000000;
+    computeConcentrations(p);
+    writePeakTableText(p);
+    ASSERT_EQ(field(table().value(4), 23, 10), QStringLiteral(" 1.4E+0005"));
+    const PeakTableView v = fillPeakTableGrid(p);
+    ASSERT_EQ(v.rows.size(), 2u);
+    EXPECT_EQ(v.rows[0][4], QStringLiteral("   75.000"));
+    EXPECT_EQ(v.rows[0][5], QStringLiteral("   75.000"));
+    EXPECT_EQ(v.rows[1][4], QStringLiteral("   25.000"));
+}
+
 TEST_F(PeakTableSteps, ClearingANameMovesItsWeightToTheUnidentifiedShare)
 {
     library({{QStringLiteral("А"), 300, QStringLiteral("P5")}, {QStringLiteral("Б"), 400, QStringLiteral("I6")}});
