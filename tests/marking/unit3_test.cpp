@@ -239,17 +239,21 @@ TEST(OpenDialog, HighlightedChromatogramShowsItsComment)
     c.describe = [](const QString& file) { return readComment(file); };
     QString shown;
     // Drives the open dialog once it is up: highlight the file, read the description, accept.
+    // The timer runs until the dialog is gone: a dialog that is still up a second after it was
+    // answered is rejected, so the modal loop always ends.
+    enum class Step { Waiting, Working, Answered } step = Step::Waiting;
+    int ticksSinceAnswer = 0;
     QTimer driver;
-    int attempts = 0;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QFileDialog* dialog = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) dialog = d;
-        if (!dialog) {
-            if (++attempts > 100) driver.stop();
+        if (!dialog || step == Step::Working) return;
+        if (step == Step::Answered) {
+            if (++ticksSinceAnswer > 20) dialog->reject();
             return;
         }
-        driver.stop();
+        step = Step::Working;
         auto* label = dialog->findChild<QLabel*>(QStringLiteral("fileDescription"));
         auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
         bool highlighted = false;
@@ -266,6 +270,7 @@ TEST(OpenDialog, HighlightedChromatogramShowsItsComment)
         }
         // a dialog left with nothing highlighted is cancelled, so the test ends either way
         QMetaObject::invokeMethod(dialog, highlighted ? "accept" : "reject", Qt::QueuedConnection);
+        step = Step::Answered;
     });
     driver.start(50);
     const QStringList chosen = w.p.ui.chooseFiles(c);
