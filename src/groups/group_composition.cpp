@@ -250,13 +250,25 @@ Drawing groupLegendImage(int width, int height)
 
 QString headingFileName(const QString& fileName, const QString& dataFolder)
 {
-    const QString normal = QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QStringList parts = normal.split(QLatin1Char('/'));
-    for (int i = 0; i < parts.size(); ++i) {
-        if (!dataFolder.isEmpty() && parts[i].compare(dataFolder, Qt::CaseInsensitive) == 0)
-            return cut(parts.mid(i).join(QLatin1Char('/')), 32);
+    const QStringList parts = QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    const auto from = [&parts](qsizetype i) { return cut(parts.mid(i).join(QLatin1Char('/')), 32); };
+    const auto isFolder = [&dataFolder](const QString& part) {
+        return part.startsWith(dataFolder, Qt::CaseInsensitive);
+    };
+    if (!dataFolder.isEmpty()) {
+        // The data folder is the directory after the first DATA, or the file's own directory,
+        // kept to its first 8 characters: it is looked for there first, so that a longer folder
+        // name still shows whole and a directory of the same name higher up is passed over.
+        for (qsizetype i = 0; i + 2 < parts.size(); ++i) {
+            if (parts[i].compare(QStringLiteral("DATA"), Qt::CaseInsensitive) != 0) continue;
+            if (isFolder(parts[i + 1])) return from(i + 1);
+            break;
+        }
+        if (parts.size() >= 2 && isFolder(parts[parts.size() - 2])) return from(parts.size() - 2);
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            if (parts[i].compare(dataFolder, Qt::CaseInsensitive) == 0) return from(i);
     }
-    return cut(parts.isEmpty() ? QString() : parts.last(), 32);
+    return cut(parts.last(), 32);
 }
 
 bool saveGroupSample(Program& p)

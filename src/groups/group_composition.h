@@ -91,8 +91,9 @@ Drawing groupBarsImage(const GroupComposition& r, int width = 225, int height = 
 Drawing carbonBarsImage(const GroupComposition& r, int width = 313, int height = 105);
 Drawing groupLegendImage(int width = 33, int height = 105);
 
-// The chromatogram's name as the headings show it: from the first path component equal to the
-// data folder on, at most 32 characters; the file name alone when no component matches.
+// The chromatogram's name as the printed headings show it: from the data folder on (the directory
+// after the first DATA, or the file's own one, whose name begins with dataFolder; else the first
+// directory of that name), at most 32 characters; the file name alone when none matches.
 QString headingFileName(const QString& fileName, const QString& dataFolder);
 
 // The sample save: asks, then rewrites SPACE/tabl.obr through "z" with the current weight table

@@ -297,9 +297,15 @@ TEST(GroupComposition, HeadingNameStartsAtTheDataFolder)
                  {"/ws/DATA/demo/H1a.hrm", "DEMO", "demo/H1a.hrm"},
                  {"/ws/other/H1a.hrm", "DEMO", "H1a.hrm"},
                  {"/ws/DATA/LONGNAME/abcdefghijklmnopqrstuvwxyz0123456789.hrm", "LONGNAME",
-                  "LONGNAME/abcdefghijklmnopqrstuvw"}};
+                  "LONGNAME/abcdefghijklmnopqrstuvw"},
+                 // The folder name is kept to 8 characters; the heading still shows it whole.
+                 {"/ws/DATA/GASOLINES2026/H1a.hrm", "GASOLINE", "GASOLINES2026/H1a.hrm"},
+                 // A directory of the same name higher up is not the chromatogram's folder.
+                 {"/home/DEMO/ze6r/DATA/DEMO/H1a.hrm", "DEMO", "DEMO/H1a.hrm"},
+                 {"/home/DEMO/lab/DEMO/H1a.hrm", "DEMO", "DEMO/H1a.hrm"}};
     for (const auto& c : cases)
-        EXPECT_EQ(headingFileName(QString::fromUtf8(c.file), QString::fromUtf8(c.folder)), QString::fromUtf8(c.heading));
+        EXPECT_EQ(headingFileName(QString::fromUtf8(c.file), QString::fromUtf8(c.folder)), QString::fromUtf8(c.heading))
+            << c.file;
 }
 
 TEST(GroupComposition, PrintedPageFollowsTablrLines)
