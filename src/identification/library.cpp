@@ -108,7 +108,7 @@ long double retentionIndex(const QString& reduced) { return readReal(field(reduc
 long double responseFactor(const QString& reduced) { return readReal(field(reduced, 46, 6)); }
 long double molecularWeight(const QString& reduced) { return readReal(field(reduced, 52, 10)); }
 long double density(const QString& reduced) { return readReal(field(reduced, 62, 8)); }
-long double boilingPoint(const QString& reduced) { return readReal(field(reduced, 70, 9)); }
+long double boilingPoint(const QString& reduced) { return readReal(field(reduced, 71, 8)); }
 int octaneNumber(const QString& reduced) { return int(readInteger(field(reduced, 79, 5))); }
 
 long double standardTime(const QString& reduced, int k)

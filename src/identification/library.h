@@ -73,7 +73,7 @@ long double retentionIndex(const QString& reduced); // positions 38-45
 long double responseFactor(const QString& reduced); // 46-51
 long double molecularWeight(const QString& reduced);// 52-61
 long double density(const QString& reduced);        // 62-69
-long double boilingPoint(const QString& reduced);   // 70-78
+long double boilingPoint(const QString& reduced);   // 71-78, the field 70-78 without its first character
 int octaneNumber(const QString& reduced);           // 79-83, an integer
 // Time in seconds of standard column k (positions 85+8k to 91+8k); 0 when the line ends earlier.
 long double standardTime(const QString& reduced, int k);

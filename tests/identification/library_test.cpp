@@ -111,6 +111,17 @@ TEST(LibraryLine, CarbonNumberOfTwoDigitsAndShortLine)
     EXPECT_EQ(libraryName(QString(), true), QString());
 }
 
+TEST(LibraryLine, BoilingPointIsReadFromTheLastEightCharactersOfItsField)
+{
+    // Readers of the boiling point take reduced positions 71-78: a character standing in the
+    // field's first position (file position 102) is not part of the number.
+    QString line = substanceLine({"n-Pentane", "н-Пентан", "P5", 500, 1.125, 72.15, 0.626, 36.07, 62});
+    ASSERT_EQ(line[101], QLatin1Char(' '));
+    line[101] = QLatin1Char('9');
+    for (bool russian : {false, true})
+        EXPECT_DOUBLE_EQ(double(boilingPoint(reduceLine(line, russian))), 36.07) << russian;
+}
+
 using LibrarySave = Workspace;
 
 TEST_F(LibrarySave, KeepsTheOldContentAsBackupWithOrWithoutAnEarlierBackup)
