@@ -60,6 +60,14 @@ TEST(BoilingPass, PeaksAreTakenInOrderOfTemperature)
     EXPECT_DOUBLE_EQ(double(temps[1]), 60);   // 5 %
     EXPECT_DOUBLE_EQ(double(temps[2]), 90);   // 10 %
     EXPECT_DOUBLE_EQ(double(temps[20]), 90);  // the rest at the last peak taken
+
+    // Of two peaks at 50 degrees the later one is taken first: its 7 % gives the 5 % row and
+    // the earlier one, taken next with 0 %, the 10 % row, both at 50 degrees.
+    const std::vector<long double> tie = passTemps({0, 30, 50, 50, 70}, {0, 4, 0, 7, 89});
+    ASSERT_EQ(tie.size(), 21u);
+    EXPECT_DOUBLE_EQ(double(tie[1]), 50);
+    EXPECT_DOUBLE_EQ(double(tie[2]), 50);
+    EXPECT_DOUBLE_EQ(double(tie[3]), 70);
 }
 
 TEST(BoilingPass, EndsWhenSharesRunOut)
