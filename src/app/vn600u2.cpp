@@ -125,7 +125,7 @@ TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p
     ze6r::installPeakTable(*this, p, [this] { return f ? f->form7 : nullptr; });
     // Z, SpeedButton27, the print buttons and "Принтер": picture export and printing
     ze6r::installPrintingAndExport(*this, p);
-    updateCaption();
+    refresh();
 }
 
 void TForm1::buildMenu()
@@ -392,7 +392,9 @@ bool TForm1::dispatchKey(int key)
 
 void TForm1::keyPressEvent(QKeyEvent* e)
 {
-    if (dispatchKey(e->key()))
+    // keys an edit box lets through (Up, Down) are still typing there; only Esc leaves it
+    const bool typing = qobject_cast<QLineEdit*>(focusWidget()) != nullptr && e->key() != Qt::Key_Escape;
+    if (!typing && dispatchKey(e->key()))
         e->accept();
     else
         QMainWindow::keyPressEvent(e);

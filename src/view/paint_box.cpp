@@ -33,6 +33,8 @@ void TPaintBox::redraw()
         ze6r::paintScene(c, ze6r::requestedScene(p));
         p.view.drawRequest = asked;
     }
+    if (request == DrawRequest::Full) rulerShown = p.state.viewState > 0;
+    if (request == DrawRequest::AfterSubtraction) rulerShown = false;
     if (p.state.viewState > 0 && request == DrawRequest::Full) tellReadout();
     update();
 }
@@ -88,9 +90,10 @@ void TPaintBox::mousePressEvent(QMouseEvent* e)
     }
     if (image.width() != width() || image.height() != height()) redraw();
     ze6r::computeWindowPoints(p);
-    xorRuler();
+    if (rulerShown) xorRuler();
     ze6r::moveRuler(p, at.x());
     xorRuler();
+    rulerShown = true;
     tellReadout();
     update();
 }

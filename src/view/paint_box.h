@@ -53,4 +53,7 @@ private:
     ze6r::Program& p;
     QImage image;
     bool pressed = false;
+    // whether the ruler line is on the picture: the picture after a subtraction has none, and
+    // drawing the line "again" there would leave a second one instead of erasing it
+    bool rulerShown = false;
 };

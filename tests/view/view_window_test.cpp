@@ -257,3 +257,28 @@ TEST(ViewWindow, ButtonsCarryTheirHints)
     w.main->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
     EXPECT_EQ(w.p.view.verticalScale, 2);
 }
+
+TEST(ViewWindow, RulerAfterASubtractionIsOneLine)
+{
+    MainWindow w;
+    const QString path = currentHrmPath(w.p);
+    w.p.ui.chooseFiles = [path](const FileChoice&) { return QStringList{path}; };
+    const int old = w.p.view.rulerX;
+    w.key(Qt::Key_S, QStringLiteral("s"));
+    ASSERT_EQ(w.p.chrom.fileName, path);
+    EXPECT_EQ(w.columnPixels(old, qRgb(0, 255, 255)), 0);  // the picture after it has no ruler
+    const int x = w.p.view.plotLeft + 150;
+    w.click(x);
+    EXPECT_GT(w.columnPixels(x, qRgb(0, 255, 255)), 0);
+    EXPECT_EQ(w.columnPixels(old, qRgb(0, 255, 255)), 0);
+}
+
+TEST(ViewWindow, UpAndDownWhileTypingACommentStayInTheBox)
+{
+    MainWindow w;
+    w.key(Qt::Key_C, QStringLiteral("c"));
+    ASSERT_TRUE(w.main->Edit1->hasFocus() || w.main->Edit1->isEnabled());
+    w.main->Edit1->setFocus();
+    QTest::keyClick(w.main->Edit1, Qt::Key_Up);
+    EXPECT_EQ(w.p.view.verticalScale, 1);
+}
