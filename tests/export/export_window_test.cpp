@@ -5,10 +5,12 @@
 #include "common/file_replace.h"
 #include "common/text_file.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +47,7 @@ struct WindowFixture {
         p.view.pictureTop = 10;
         p.view.pictureBottom = 60;
     }
+    QAbstractButton* button(const QString& name) const { return main->findChild<QAbstractButton*>(name); }
     QString counter() const { return readTextLines(dir.filePath(QStringLiteral("doc/npict"))).value(0); }
 };
 
@@ -60,6 +63,47 @@ TEST(ExportWindow, KeyZExportsOnlyWithAChromatogramLoaded)
     EXPECT_EQ(f.counter(), QStringLiteral("42"));
     EXPECT_TRUE(QFileInfo::exists(f.p.documentsDir + QStringLiteral("/42.bmp"))) << f.told.join('\n').toStdString();
     EXPECT_TRUE(f.told.isEmpty()) << f.told.join('\n').toStdString();
+}
+
+TEST(ExportWindow, ButtonExportsWhateverTheStage)
+{
+    WindowFixture f;
+    QAbstractButton* b = f.button(QStringLiteral("SpeedButton27"));
+    ASSERT_NE(b, nullptr);
+    b->click();
+    EXPECT_EQ(f.counter(), QStringLiteral("42"));
+    EXPECT_TRUE(QFileInfo::exists(f.p.documentsDir + QStringLiteral("/42.bmp")));
+}
+
+TEST(ExportWindow, PrintButtonsPrintIntoTheDocumentsDirectoryWithoutAPrinter)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: nothing is printed on it";
+    WindowFixture f;
+    writeTextLines(f.dir.filePath(QStringLiteral("tabl.txt")), {QStringLiteral("Пики хроматограммы DEMO/H1a.hrm")});
+    writeTextLines(f.dir.filePath(QStringLiteral("pasp.txt")), {QStringLiteral("Детектор                    ПИД")});
+    QAbstractButton* table = f.button(QStringLiteral("SpeedButton22"));
+    QAbstractButton* strip = f.button(QStringLiteral("SpeedButton16"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(strip, nullptr);
+
+    table->setEnabled(true);  // the bottom panel's buttons are enabled with the peak table
+    table->click();
+    const QString tablePdf = f.p.documentsDir + QStringLiteral("/table.pdf");
+    EXPECT_TRUE(QFileInfo::exists(tablePdf));
+    EXPECT_EQ(f.told, QStringList{QStringLiteral("Напечатано в файл ") + QDir::toNativeSeparators(tablePdf)});
+
+    // the strip only in the peak-table stage
+    f.told.clear();
+    f.p.state.viewState = 1;
+    strip->setEnabled(true);
+    strip->click();
+    EXPECT_FALSE(QFileInfo::exists(f.p.documentsDir + QStringLiteral("/chromatogram.pdf")));
+    EXPECT_TRUE(f.told.isEmpty());
+    f.p.state.viewState = 4;
+    f.p.view.viewEndSec = 60;
+    f.p.chrom.sampleCount = 600;
+    strip->click();
+    EXPECT_TRUE(QFileInfo::exists(f.p.documentsDir + QStringLiteral("/chromatogram.pdf")));
 }
 
 TEST(ExportWindow, FailureIsToldWithTheFile)
