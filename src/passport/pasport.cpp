@@ -6,6 +6,7 @@
 #include "common/io_error.h"
 #include "passport/passport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -84,6 +85,10 @@ TForm4::TForm4(Program& program, QWidget* parent) : QWidget(parent, Qt::Window),
     SpeedButton1->setGeometry(StringGrid1->geometry().right() - 24, bottom, 25, 25);
     setFixedSize(StringGrid1->geometry().right() + kGridLeft + 1, bottom + 25 + 6);
 
+    // Another window's activation is delivered before this window's deactivation, and the main
+    // window reloads the file on its activation: the question must come first.
+    qApp->installEventFilter(this);
+
     connect(StringGrid1, &QTableWidget::cellClicked, this, &TForm4::StringGrid1Click);
     connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &TForm4::ComboBox1Select);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm4::SpeedButton1Click);
@@ -121,6 +126,17 @@ bool TForm4::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate) FormActivate();
     else if (e->type() == QEvent::WindowDeactivate) FormDeactivate();
     return QWidget::event(e);
+}
+
+bool TForm4::eventFilter(QObject* watched, QEvent* e)
+{
+    if (active && e->type() == QEvent::WindowActivate && watched != this && watched->isWidgetType()) {
+        const auto* w = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = w->windowType();
+        // a drop-down list of this window is no leaving of it
+        if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip) FormDeactivate();
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void TForm4::FormActivate()

@@ -82,6 +82,23 @@ struct PassportWindow : ::testing::Test {
     QString newFile() const { return dir.path() + QStringLiteral("/DATA/DEMO/H2a.hrm"); }
 };
 
+// Stands in for the main window, which reloads the file, and so drops the passport's edits, as
+// soon as it becomes active while the passport is marked changed.
+class Reloader : public QWidget {
+public:
+    explicit Reloader(Program& p) : p_(p) {}
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::ActivationChange && isActiveWindow()) p_.state.passportChanged = false;
+        QWidget::changeEvent(e);
+    }
+
+private:
+    Program& p_;
+};
+
 }  // namespace
 
 TEST_F(PassportWindow, ShowsLabelsAndValuesAndKeepsTheHelpTopicWhileActive)
@@ -169,5 +186,25 @@ TEST_F(PassportWindow, WithoutAnOpenFileThereIsNothingToAskAbout)
     EXPECT_TRUE(p.state.passportChanged);
     leave();
     EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(p.helpTopic, 12);
+}
+
+TEST_F(PassportWindow, GoingBackToTheMainWindowAsksBeforeTheReloadDropsTheEdits)
+{
+    Reloader main(p);
+    main.show();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    clickValue(14);
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Новая проба"));
+    answer = true;
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Файл изменен. Сохранить его?")});
+    ASSERT_TRUE(QFile::exists(newFile()));
+    EXPECT_EQ(readComment(newFile()), QStringLiteral("Новая проба"));
     EXPECT_EQ(p.helpTopic, 12);
 }
