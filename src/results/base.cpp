@@ -11,6 +11,7 @@
 #include "results/trend.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -232,6 +233,16 @@ TForm9::TForm9(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     connect(SpeedButton16, &QToolButton::clicked, this, [this] { SpeedButton16Click(); });
     connect(SpeedButton27, &QToolButton::clicked, this, [this] { SpeedButton27Click(); });
 
+    // Leaving for another program and coming back into another window of this one is leaving
+    // this window too: the deactivation held back then runs when that window takes the focus.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        QWidget* now = QApplication::activeWindow();
+        if (awayFromProgram_ && !busy_ && !QApplication::activeModalWidget() && now && now != this) {
+            awayFromProgram_ = false;
+            FormDeactivate();
+        }
+    });
+
     picture_ = QImage(ze6r::kTrendWidth, ze6r::kTrendHeight, QImage::Format_RGB32);
     picture_.fill(Qt::white);
     refresh();
@@ -248,6 +259,14 @@ void TForm9::act(F&& f)
     }
     --busy_;
     refresh();
+    endOwnDialogs();
+}
+
+void TForm9::endOwnDialogs()
+{
+    // A message box or dialog of this window's action gives the focus back to this window, as
+    // the question was asked from here (the window manager may hand it to the box's owner).
+    if (!busy_ && ownDialog_ && isVisible()) activateWindow();
 }
 
 void TForm9::refresh()
@@ -406,9 +425,8 @@ void TForm9::SpeedButton3Click()
 
 void TForm9::SpeedButton4Click()
 {
-    ++busy_;
+    // The help window is another window: going there is leaving this one.
     ze6r::openHelp(p);
-    --busy_;
 }
 
 void TForm9::SpeedButton5Click()
@@ -454,6 +472,7 @@ void TForm9::SpeedButton16Click()
         }
     }
     --busy_;
+    endOwnDialogs();
 }
 
 void TForm9::SpeedButton27Click()
@@ -465,6 +484,7 @@ void TForm9::SpeedButton27Click()
         p.ui.inform(e.message());
     }
     --busy_;
+    endOwnDialogs();
 }
 
 void TForm9::StringGrid1DblClick() { SpeedButton5Click(); }
@@ -475,14 +495,16 @@ bool TForm9::event(QEvent* e)
     case QEvent::WindowActivate:
         // Coming back from a message box of our own, or from another program, is no new
         // activation: the theme on show and its marks stay.
-        if (dialogAway_)
-            dialogAway_ = false;
+        if (ownDialog_ || awayFromProgram_)
+            ownDialog_ = awayFromProgram_ = false;
         else if (!busy_)
             FormActivate();
         break;
     case QEvent::WindowDeactivate:
-        if (busy_ || QApplication::activeModalWidget() || !QApplication::activeWindow())
-            dialogAway_ = true;
+        if (busy_ || QApplication::activeModalWidget())
+            ownDialog_ = true;
+        else if (!QApplication::activeWindow())
+            awayFromProgram_ = true;
         else
             FormDeactivate();
         break;

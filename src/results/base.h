@@ -103,6 +103,9 @@ private:
 
     ze6r::Program& p;
     QImage picture_;
-    int busy_ = 0;             // a handler of this window is running
-    bool dialogAway_ = false;  // the last deactivation was a dialog of ours or another program
+    void endOwnDialogs();
+
+    int busy_ = 0;                  // a handler of this window is running
+    bool ownDialog_ = false;        // deactivated by a message box or dialog of its own
+    bool awayFromProgram_ = false;  // deactivated by a switch to another program
 };

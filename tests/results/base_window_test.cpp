@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPrinter>
 #include <QProcess>
 #include <QTableWidget>
@@ -106,6 +108,27 @@ TEST(BaseWindow, ChooseAThemeAddAResultAndMarkARow)
     EXPECT_EQ(w.questions, QStringList{kSaveThemeQuestion});
     EXPECT_EQ(w.themeFile(QStringLiteral("OTHER")).size(), 6);  // the marked row is gone
     EXPECT_TRUE(w.said.isEmpty());
+}
+
+TEST(BaseWindow, AMessageBoxOfItsOwnActionIsNoLeavingOfTheWindow)
+{
+    BaseWindowFixture w;
+    w.p.ui.inform = [&](const QString& t) {
+        w.said << t;
+        QTimer::singleShot(100, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+        QMessageBox::information(w.form.get(), QString(), t);
+    };
+    w.doubleClick(1, 0);
+    QFile::remove(w.path(QStringLiteral("tablr.txt")));
+    QTest::mouseClick(w.form->SpeedButton1, Qt::LeftButton);  // the failure is shown in a box
+    QTest::qWait(200);
+    ASSERT_EQ(w.said.size(), 1);
+    EXPECT_TRUE(w.said[0].contains(QStringLiteral("tablr.txt")));
+    EXPECT_TRUE(w.questions.isEmpty());
+    EXPECT_EQ(w.p.theme.pendingDeletions, 1);
+    EXPECT_EQ(w.form->StringGrid1->item(1, 0)->text(), QStringLiteral("DEL ") + dateAfter(0));
 }
 
 TEST(BaseWindow, ANewThemeInTwoPressesOfDalee)
