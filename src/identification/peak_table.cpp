@@ -111,16 +111,26 @@ QString folderAndFile(const Chromatogram& c)
     return QDir::toNativeSeparators(at >= 0 ? path.mid(at) : path);
 }
 
-// nearest() for the base line under every sample: the same halves-to-even result, without the
-// library call's change of rounding mode, which dominates a pass over the whole signal.
-long double roundedBase(long double x)
+// The slope of a base line: a rise in counts over a run in samples, kept as the two integers so
+// that the line's value at every sample is an exact ratio. Formed as a binary fraction, a value
+// lying exactly on a half count can land a hair beside it and round to the wrong neighbour.
+struct BaseSlope {
+    long long rise = 0;
+    long long run = 1;
+};
+
+// The base line's rise over `steps` samples, rounded to the nearest count, halves to even.
+long long roundedRise(const BaseSlope& slope, long long steps)
 {
-    if (x == 0) return 0;
-    const long double f = std::floor(x);
-    const long double d = x - f;
-    if (d < 0.5L) return f;
-    if (d > 0.5L) return f + 1;
-    return std::fmod(f, 2.0L) == 0 ? f : f + 1;
+    const long long num = slope.rise * steps;
+    long long q = num / slope.run;
+    long long r = num % slope.run;
+    if (r < 0) {
+        r += slope.run;
+        --q;
+    }
+    if (2 * r > slope.run || (2 * r == slope.run && q % 2 != 0)) ++q;
+    return q;
 }
 
 void storeName(PeakTable& t, int k, const QString& name)
@@ -178,8 +188,8 @@ void subtractBaseline(Program& p)
         if (i >= 1 && i <= kMaxSamples) s[i] = clamp16(v);
     };
     // A zero-width span (a one-sample peak, a one-sample gap) has no slope: the base is level.
-    auto slopeOf = [&](int from, int to) -> long double {
-        return to > from ? (static_cast<long double>(at(to)) - at(from)) / (to - from) : 0.0L;
+    auto slopeOf = [&](int from, int to) -> BaseSlope {
+        return to > from ? BaseSlope{static_cast<long long>(at(to)) - at(from), to - from} : BaseSlope{};
     };
 
     for (int i = 2; i <= n; ++i) {
@@ -190,22 +200,24 @@ void subtractBaseline(Program& p)
     }
 
     {
+        // The leading base line runs from s[10] at index 0 to the first peak's start.
         const int first = t.peakStart[1];
         const long double base = at(10);
-        const long double slope = first > 0 ? (static_cast<long double>(at(first)) - at(10)) / first : 0.0L;
-        for (int k = 1; k <= first - 1; ++k) put(k, at(k) - base - roundedBase(slope * k));
+        const BaseSlope slope = first > 0 ? BaseSlope{static_cast<long long>(at(first)) - at(10), first} : BaseSlope{};
+        for (int k = 1; k <= first - 1; ++k) put(k, at(k) - base - roundedRise(slope, k));
     }
 
     int e = 0;
-    long double base = 0, slope = 0;
+    long double base = 0;
+    BaseSlope slope;
     for (int i = 1; i <= n; ++i) {
         const char kind = t.peakKind[i];
         if (i > 1 && (kind == 'M' || kind == 'B')) {
             const int a = t.peakEnd[i - 1] + 1;
             const int b = t.peakStart[i] - 1;
             const long double gapBase = at(a);
-            const long double gapSlope = slopeOf(a, b);
-            for (int k = a; k <= b; ++k) put(k, at(k) - gapBase - roundedBase(gapSlope * (k - a)));
+            const BaseSlope gapSlope = slopeOf(a, b);
+            for (int k = a; k <= b; ++k) put(k, at(k) - gapBase - roundedRise(gapSlope, k - a));
         }
         if (kind == 'B') {
             e = t.peakStart[i];
@@ -225,7 +237,7 @@ void subtractBaseline(Program& p)
         }
         const int from = (kind == 'G' || kind == 'E') ? t.peakStart[i] + 1 : t.peakStart[i];
         for (int k = from; k <= t.peakEnd[i]; ++k) {
-            const long double v = at(k) - base - roundedBase(slope * (k - e));
+            const long double v = at(k) - base - roundedRise(slope, k - e);
             put(k, std::fabs(v));
         }
         t.peakStartLevel[i] = at(t.peakStart[i]);

@@ -165,6 +165,34 @@ TEST_F(PeakTableSteps, BaselineUnderAGroupIsOneLineFromTheFirstStartToTheLastEnd
     EXPECT_EQ(t.peakStartLevel[2], 12);
 }
 
+// Halfway along a base line that rises an odd number of counts, the line lies exactly on a half
+// count, which rounds to the even neighbour; a quotient formed in binary fractions lands a hair
+// beside the half for some widths and rounds the other way.
+TEST_F(PeakTableSteps, BaseLineOnAnExactHalfRoundsToEven)
+{
+    struct Case {
+        int width;
+        int rise;
+        int line;  // the base line at the middle, rise / 2 rounded halves to even
+    };
+    const Case cases[] = {{22, 29, 14}, {38, 29, 14}, {14, 15, 8}, {26, 31, 16}, {22, 13, 6}};
+    auto& s = p.chrom.samples;
+    for (const Case& c : cases) {
+        p.chrom.sampleCount = 200;
+        for (int k = 0; k <= 200; ++k) s[k] = 0;
+        const int start = 100, end = 100 + c.width, mid = 100 + c.width / 2;
+        s[end] = std::int16_t(c.rise);
+        s[mid] = 100;
+        p.peaks.peakCount = 1;
+        p.peaks.peakKind[1] = 'M';
+        p.peaks.peakStart[1] = std::uint16_t(start);
+        p.peaks.peakEnd[1] = std::uint16_t(end);
+        p.peaks.peakStartLevel[1] = 0;
+        subtractBaseline(p);
+        EXPECT_EQ(s[mid], 100 - c.line) << "width " << c.width << ", rise " << c.rise;
+    }
+}
+
 TEST_F(PeakTableSteps, BaselineOfAPeakOneSampleWideHasNoSlope)
 {
     auto& s = p.chrom.samples;
