@@ -4,8 +4,10 @@
 #include "app/program.h"
 #include "app/vn600u2.h"
 #include "chromatogram/hrm_file.h"
+#include "identification/repers.h"
 #include "marking/marking_workspace.h"
 #include "marking/pipeline.h"
+#include "passport/pasport.h"
 #include "view/main_view.h"
 #include "view/paint_box.h"
 #include "view/plot.h"
@@ -124,8 +126,25 @@ TEST(ViewWindow, ArrowKeysAndLettersInEitherCaseAndLayout)
     const std::uint8_t graph = w.p.settings.tempGraphOn;
     w.key(Qt::Key_U, QStringLiteral("u"));
     EXPECT_NE(w.p.settings.tempGraphOn, graph);
+    const std::int16_t sample = w.p.chrom.samples[500];
     w.key(Qt::Key_Minus, QStringLiteral("-"));
-    EXPECT_EQ(w.p.state.viewState, 1);
+    EXPECT_EQ(w.p.chrom.samples[500], -sample);
+}
+
+TEST(ViewWindow, LettersShowTheirWindowsAndEscClosesTheWidthPanel)
+{
+    MainWindow w;
+    w.key(Qt::Key_X, QStringLiteral("x"));
+    EXPECT_TRUE(w.forms.form6->isVisible());
+    w.key(0x0415, QStringLiteral("е"));  // T on the Cyrillic layout
+    EXPECT_TRUE(w.forms.form4->isVisible());
+    w.main->activateWindow();
+    w.key(Qt::Key_Q, QStringLiteral("q"));
+    ASSERT_TRUE(w.view->Panel9->isVisible());
+    w.key(Qt::Key_Escape);
+    EXPECT_FALSE(w.view->Panel9->isVisible());
+    EXPECT_FALSE(w.forms.form4->isVisible());
+    EXPECT_EQ(w.p.helpTopic, 12);
 }
 
 TEST(ViewWindow, KeysWaitForAChromatogramExceptEsc)
