@@ -23,6 +23,8 @@ void resetViewForNewChromatogram(Program& p)
     v.fragmentArmed = false;
     v.setupArmed = false;
     v.drawRequest = DrawRequest::Full;
+    // an insertion left pending belongs to the peak list of the chromatogram before
+    v.insertionBackup.reset();
 }
 
 }  // namespace ze6r

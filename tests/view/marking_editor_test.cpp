@@ -1,6 +1,7 @@
 #include "view/marking_editor.h"
 
 #include "view/plot.h"
+#include "view/view_reset.h"
 #include "view_fixture.h"
 
 #include <gtest/gtest.h>
@@ -280,4 +281,16 @@ TEST(MarkingEditorReference, NameMovesToTheRightPeakWithItsReference)
     EXPECT_EQ(e.p.peaks.peakName[12], QStringLiteral("?"));
     EXPECT_EQ(e.p.peaks.peakName[14], QStringLiteral("толуол"));
     EXPECT_EQ(e.p.refs.referencePeakNo[1], 14);
+}
+
+TEST(MarkingEditorInsert, PendingInsertionDoesNotOutliveItsChromatogram)
+{
+    Editor e;
+    chooseEditCommand(e.p, 'I');
+    e.click(510);
+    resetViewForNewChromatogram(e.p);  // another chromatogram is processed meanwhile
+    e.p.peaks.peakCount = 2;
+    e.p.state.viewState = 2;
+    toggleMarkingEditor(e.p);
+    EXPECT_EQ(e.p.peaks.peakCount, 2);
 }
