@@ -52,8 +52,16 @@ DetectionThresholds detectionThresholds(Program& p)
     long double g = 1;
     for (int k = 0; k < p.chrom.rangeExponent && g <= 32767; ++k) g *= 10;
     t.gain = clamp16(nearest(g));
-    t.thr = toReal6(p.method.minPeakMv * 2097152.0L / (1000000.0L * t.gain));
-    t.half = toReal6(t.thr / 2);
+    const long double thr = p.method.minPeakMv * 2097152.0L / (1000000.0L * t.gain);
+    // An Up min so large that its threshold lies beyond the Real6 range opens no peak; the
+    // threshold is then kept as it is rather than ending the marking with an overflow.
+    try {
+        t.thr = toReal6(thr);
+        t.half = toReal6(t.thr / 2);
+    } catch (const Real6Overflow&) {
+        t.thr = thr;
+        t.half = thr / 2;
+    }
     if (p.method.filterTimeMs == 0) p.method.filterTimeMs = clamp16(nearest(1000.0L / p.chrom.adcFrequency));
     t.minWidth = p.method.filterTimeMs == 0 ? 0 : nearestInt(2000.0L / p.method.filterTimeMs);
     return t;

@@ -41,16 +41,25 @@ QStringList methodFileLines(const Method& m)
             m.mainReferenceName};
 }
 
-int applyMethodFileLines(Method& m, const QStringList& lines)
+int applyMethodFileLines(Method& m, const QStringList& lines, const QString& source)
 {
+    // A number too large for a Real6 ends the reading with a message naming the line; the
+    // fields read before it keep their new values, as with any other failed read.
+    auto real = [&](const QString& line, int number) {
+        try {
+            return toReal6(readReal(line));
+        } catch (const Real6Overflow&) {
+            throw IoError(source, QStringLiteral("строка %1: число \"%2\" слишком велико").arg(number).arg(line.trimmed()));
+        }
+    };
     const int n = std::min<int>(static_cast<int>(lines.size()), kMethodLines);
     for (int i = 0; i < n; ++i) {
         const QString& line = lines[i];
         switch (i + 1) {
         case 1: m.filterTimeMs = toInt16(readInteger(line)); break;
-        case 3: m.retentionTolerancePct = toReal6(readReal(line)); break;
+        case 3: m.retentionTolerancePct = real(line, 3); break;
         case 4: m.markingMode = toInt16(readInteger(line)); break;
-        case 5: m.minPeakMv = toReal6(readReal(line)); break;
+        case 5: m.minPeakMv = real(line, 5); break;
         case 7: m.mainReferencePeak = static_cast<std::uint8_t>(readInteger(line)); break;
         case 10: m.mainReferenceName = cut(line, kReferenceNameLength); break;
         default: break;  // repeats of the lines before, not read
@@ -90,7 +99,13 @@ QString methodNameFromPath(const QString& path)
 void loadMethodFrom(Program& p, const QString& path)
 {
     const QStringList lines = readTextLines(path);
-    const int read = applyMethodFileLines(p.method, lines);
+    int read = 0;
+    try {
+        read = applyMethodFileLines(p.method, lines, path);
+    } catch (const IoError&) {
+        showParameters(p);
+        throw;
+    }
     if (read < kMethodLines) {
         showParameters(p);
         throwIoError(path, QStringLiteral("в файле методики %1 строк вместо %2").arg(read).arg(kMethodLines));

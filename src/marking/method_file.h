@@ -12,8 +12,9 @@ struct Method;
 QStringList methodFileLines(const Method& m);
 // Takes the method's fields from the first ten lines as a method file holds them. A line 7 of 0
 // stays 0 here (treat.dat's reader raises it to 1). Returns how many of the ten lines were
-// present: the fields of the lines read keep their new values when the text is short.
-int applyMethodFileLines(Method& m, const QStringList& lines);
+// present: the fields of the lines read keep their new values when the text is short. A real
+// too large for a Real6 throws IoError naming source and the line.
+int applyMethodFileLines(Method& m, const QStringList& lines, const QString& source = QString());
 
 // The path of a method file: programDir/SPACE/<name>.trp, looked up without regard to case.
 QString methodFilePath(const Program& p, const QString& name);
@@ -28,7 +29,8 @@ QString methodNameProblem(const QString& name);
 QString methodNameFromPath(const QString& path);
 
 // Reads methodName.trp from programDir/SPACE into the current method, then shows the parameters.
-// Throws IoError when the file is missing, unreadable or shorter than ten lines.
+// Throws IoError when the file is missing, unreadable, shorter than ten lines or holds a real
+// too large to keep.
 void loadMethod(Program& p);
 // Reads the method from the file at path (a method chosen outside the SPACE folder is read
 // from where the user found it).

@@ -60,6 +60,15 @@ TEST(Detection, ThresholdsFollowUpMinAndRange)
     EXPECT_EQ(t.thr, toReal6(0.01048576L));
 }
 
+TEST(Detection, UpMinBeyondTheRealRangeOfTheThresholdFindsNoPeak)
+{
+    Program p = program(1e38L);  // thr would be 2.1e38 counts, beyond the largest Real6
+    p.chrom.sampleCount = 100;
+    for (int i = 40; i <= 60; ++i) p.chrom.samples[i] = static_cast<std::int16_t>(1000 * (i <= 50 ? i - 40 : 60 - i));
+    EXPECT_NO_THROW(detectPeaks(p));
+    EXPECT_EQ(p.peaks.peakCount, 0);
+}
+
 TEST(Detection, MinWidthIsTwoSecondsOfSignalSamples)
 {
     struct Case { std::int16_t filterMs; long double adc; std::int64_t minWidth; std::int16_t filterAfter; };

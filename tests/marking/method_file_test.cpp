@@ -109,6 +109,23 @@ TEST(MethodFile, ShortOrMissingFileFailsNamingIt)
     EXPECT_THROW(loadMethod(w.p), IoError);
 }
 
+TEST(MethodFile, NumberTooLargeForARealFailsNamingFileAndLine)
+{
+    Workspace w;
+    const long double upMinBefore = w.p.method.minPeakMv;
+    writeTextLines(w.space("huge.trp"), {"300", "300", "2.0", "0", "1e99", "1e99", "3", "3", "3", "Бензол"});
+    w.p.method.methodName = QStringLiteral("huge");
+    try {
+        loadMethod(w.p);
+        FAIL() << "a method with Up min 1e99 loaded";
+    } catch (const IoError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("huge.trp"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("строка 5"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(w.p.method.filterTimeMs, 300);  // what was read before keeps its new value
+    EXPECT_EQ(w.p.method.minPeakMv, upMinBefore);
+}
+
 TEST(MethodFile, OverwriteIsAskedAndCancelKeepsTheFile)
 {
     Workspace w;
