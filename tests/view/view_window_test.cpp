@@ -301,3 +301,25 @@ TEST(ViewWindow, UpAndDownWhileTypingACommentStayInTheBox)
     QTest::keyClick(w.main->Edit1, Qt::Key_Up);
     EXPECT_EQ(w.p.view.verticalScale, 1);
 }
+
+TEST(ViewWindow, OverlayAddsAGreenCurveOverTheBlueOneUntilTheNextRedraw)
+{
+    MainWindow w;
+    const QString second = w.joinData("DEMO/H2a.hrm");
+    w.p.ui.chooseFiles = [second](const FileChoice&) { return QStringList{second}; };
+    auto count = [&w](QRgb colour) {
+        const QImage& img = w.box->picture();
+        int n = 0;
+        for (int x = w.p.view.plotLeft; x < w.p.view.plotRight; ++x)
+            for (int y = w.p.view.plotTop; y <= w.p.view.plotBottom; ++y) n += img.pixel(x, y) == colour;
+        return n;
+    };
+    const int blueBefore = count(qRgb(0, 0, 255));
+    w.key(Qt::Key_N, QStringLiteral("n"));
+    EXPECT_EQ(w.p.state.overlayCount, 1);
+    EXPECT_GT(count(qRgb(0, 128, 0)), w.p.view.plotRight - w.p.view.plotLeft);
+    EXPECT_GT(count(qRgb(0, 0, 255)), blueBefore / 2);  // the first curve is still there
+    w.key(Qt::Key_M, QStringLiteral("m"));  // an overlay reset: one curve, in blue
+    EXPECT_EQ(count(qRgb(0, 128, 0)), 0);
+    EXPECT_EQ(w.p.state.overlayCount, 0);
+}
