@@ -193,6 +193,24 @@ TEST_F(PeakTableSteps, BaseLineOnAnExactHalfRoundsToEven)
     }
 }
 
+// A peak clipped at the top of the 16-bit range over a base line below zero would rise past the
+// range: it stays at the top instead of wrapping round to a large negative height.
+TEST_F(PeakTableSteps, ClippedPeakOverANegativeBaseLineStaysAtTheTop)
+{
+    auto& s = p.chrom.samples;
+    p.chrom.sampleCount = 60;
+    for (int k = 1; k <= 60; ++k) s[k] = -20;
+    for (int k = 24; k <= 26; ++k) s[k] = 32767;
+    p.peaks.peakCount = 1;
+    p.peaks.peakKind[1] = 'M';
+    p.peaks.peakStart[1] = 20;
+    p.peaks.peakEnd[1] = 30;
+    p.peaks.peakStartLevel[1] = -20;
+    subtractBaseline(p);
+    for (int k = 24; k <= 26; ++k) EXPECT_EQ(s[k], 32767) << k;
+    EXPECT_EQ(s[23], 0);
+}
+
 TEST_F(PeakTableSteps, BaselineOfAPeakOneSampleWideHasNoSlope)
 {
     auto& s = p.chrom.samples;
