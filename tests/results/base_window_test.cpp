@@ -33,7 +33,7 @@ struct BaseWindowFixture : ThemeWorkspace {
     std::unique_ptr<TForm9> form;
     BaseWindowFixture()
     {
-        std::vector<ThemeRowSpec> rows;
+        std::vector<ThemeRowData> rows;
         for (int i = 0; i < 3; ++i) rows.push_back({dateAfter(10 * i), {2.0L + 0.2L * i, 40.0L}, 101 + i});
         theme(QStringLiteral("TEST"), {QStringLiteral("C5"), QStringLiteral("нафтены")}, rows);
         theme(QStringLiteral("OTHER"), {QStringLiteral("C6")}, {{dateAfter(0), {1}}});

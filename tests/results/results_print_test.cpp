@@ -13,7 +13,7 @@ namespace {
 struct Printed : ThemeWorkspace {
     explicit Printed(int rows = 3)
     {
-        std::vector<ThemeRowSpec> list;
+        std::vector<ThemeRowData> list;
         for (int i = 0; i < rows; ++i) list.push_back({dateAfter(10 * i), {2.0L + 0.2L * i, 5.0L}});
         theme(QStringLiteral("TEST"), {QStringLiteral("нафтены"), QStringLiteral("C5")}, list);
         activateBaseWindow(p);

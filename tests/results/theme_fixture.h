@@ -20,19 +20,19 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace ze6r::test {
 
-struct ThemeRowSpec {
+struct ThemeRowData {
     QString date;                     // DD.MM.YYYY
     std::vector<long double> values;  // one per column
     int number = 1;
 };
 
 // A theme file's lines as this system writes them.
-inline QStringList themeLines(const QStringList& columns, const std::vector<ThemeRowSpec>& rows,
+inline QStringList themeLines(const QStringList& columns, const std::vector<ThemeRowData>& rows,
                               const QString& unit = QStringLiteral("d"))
 {
     QStringList lines{QStringLiteral("0"), unit, QStringLiteral("  0.0")};
     lines << columns << kThemeRule;
-    for (const ThemeRowSpec& r : rows) {
+    for (const ThemeRowData& r : rows) {
         QString line = fmtI(r.number, 5) + QLatin1Char(' ') + r.date + kRowTime;
         for (long double v : r.values) line += fmtF(v, 8, 3);
         lines << line;
@@ -86,7 +86,7 @@ struct ThemeWorkspace {
     {
         writeTextLines(space(QStringLiteral("base.dat")), {QStringLiteral("0"), name, unit, QStringLiteral("  0.0")});
     }
-    void theme(const QString& name, const QStringList& columns, const std::vector<ThemeRowSpec>& rows,
+    void theme(const QString& name, const QStringList& columns, const std::vector<ThemeRowData>& rows,
                const QString& unit = QStringLiteral("d"))
     {
         writeTextLines(space(name + QStringLiteral(".db")), themeLines(columns, rows, unit));

@@ -12,9 +12,9 @@ using namespace ze6r::test;
 
 namespace {
 
-std::vector<ThemeRowSpec> rowsEvery(int count, int days, long double first = 10)
+std::vector<ThemeRowData> rowsEvery(int count, int days, long double first = 10)
 {
-    std::vector<ThemeRowSpec> rows;
+    std::vector<ThemeRowData> rows;
     for (int i = 0; i < count; ++i) rows.push_back({dateAfter(i * days), {first + i, 2.5L}, 100 + i});
     return rows;
 }

@@ -19,7 +19,7 @@ struct Plot : ThemeWorkspace {
          const std::vector<int>& marked = {})
     {
         const QDate start = QDate::fromString(firstDate, QStringLiteral("dd.MM.yyyy"));
-        std::vector<ThemeRowSpec> rows;
+        std::vector<ThemeRowData> rows;
         for (const auto& [day, v] : points) rows.push_back({dateText(start.addDays(day)), {v}});
         theme(QStringLiteral("TEST"), {QStringLiteral("C5")}, rows);
         activateBaseWindow(p);
