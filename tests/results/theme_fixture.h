@@ -98,10 +98,10 @@ struct ThemeWorkspace {
     {
         writeTextLines(path(QStringLiteral("tabl.txt")),
                        {QStringLiteral("Пики хроматограммы DEMO/") + base, QString(87, QLatin1Char('-'))});
-        HrmSpec spec;
-        spec.durationSec = 10;
-        spec.comment = comment;
-        writeHrm(path(QStringLiteral("DATA/DEMO/") + base), spec);
+        HrmSpec chromatogram;
+        chromatogram.durationSec = 10;
+        chromatogram.comment = comment;
+        writeHrm(path(QStringLiteral("DATA/DEMO/") + base), chromatogram);
     }
 
     // tablr.txt whose group g (1-6) has row total 10*g + 0.125 and whose carbon column c has the
