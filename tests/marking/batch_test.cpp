@@ -142,3 +142,25 @@ TEST(Batch, FileWhoseReferencesAreNotFoundStillGivesItsPeaks)
     EXPECT_EQ(readTextLines(w.out + QStringLiteral("/H1a/peaks.txt")).size(), 60);
     EXPECT_TRUE(QFileInfo::exists(w.out + QStringLiteral("/H1a/pasp.txt")));
 }
+
+TEST(Batch, ArithmeticFailureOnOneFileIsToldAndTheNextStillRuns)
+{
+    BatchWorkspace w;
+    // A reference time no real can hold, in every section of the reference archive.
+    const QString pp = joinCi(w.dir.path(), {QStringLiteral("SPACE"), QStringLiteral("pp")});
+    QStringList lines = readTextLines(pp);
+    for (QString& line : lines)
+        if (!line.startsWith(QLatin1Char('#')) && line.size() > 11) line.replace(4, 7, QStringLiteral("9e99999"));
+    writeTextLines(pp, lines);
+    std::vector<double> times;
+    for (int k = 0; k < 60; ++k) times.push_back(20 + 10 * k);
+    const QString many = w.write("SERIES1/H1a.hrm", separatedPeaks(times, 2000, 640));
+    const QString few = w.write("SERIES1/H2a.hrm", separatedPeaks({30}));
+
+    const BatchRun r = runBatch({"--workspace", w.dir.path(), "--out", w.out, many, few});
+    const QString err = r.errLines.join('\n');
+    EXPECT_EQ(r.exitCode, 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QRegularExpression(QStringLiteral("error: .*H1a.hrm")))) << err.toStdString();
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[1/2] H1a.hrm: failed"))) << err.toStdString();
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[2/2] H2a.hrm: 1 peaks"))) << err.toStdString();
+}

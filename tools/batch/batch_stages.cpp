@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <exception>
 
 namespace ze6r {
 
@@ -219,6 +220,12 @@ int runBatch(Program& p, const BatchOptions& options)
             printLine(progress + done);
         } catch (const IoError& e) {
             printLine(QStringLiteral("error: ") + e.message());
+            printLine(progress + QStringLiteral("failed"));
+            allDone = false;
+        } catch (const std::exception& e) {
+            // An arithmetic failure (a real beyond the Real6 range read from a data file) ends
+            // this file's road only, as an input/output failure does.
+            printLine(QStringLiteral("error: ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
             printLine(progress + QStringLiteral("failed"));
             allDone = false;
         }
