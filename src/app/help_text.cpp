@@ -100,13 +100,21 @@ bool openHelp(Program& p)
 
 void enterHelpTopic(Program& p, std::uint16_t topic)
 {
-    p.savedHelpTopic = p.helpTopic;
+    if (p.helpTopicOwner == 0) p.savedHelpTopic = p.helpTopic;
     p.helpTopic = topic;
+    p.helpTopicOwner = topic;
+}
+
+void leaveHelpTopic(Program& p, std::uint16_t topic)
+{
+    if (p.helpTopicOwner != topic) return;
+    leaveHelpTopic(p);
 }
 
 void leaveHelpTopic(Program& p)
 {
     p.helpTopic = p.savedHelpTopic;
+    p.helpTopicOwner = 0;
 }
 
 }  // namespace ze6r

@@ -56,9 +56,14 @@ bool previousHelpPage(HelpText& help);
 // A file failure is told to the user and the window is not shown; false then.
 bool openHelp(Program& p);
 
-// A secondary window on activation: the current topic is saved and its own set.
+// A secondary window on activation: the current topic is saved and its own set. Going from one
+// secondary window straight to another, the new one's activation can come before the old one's
+// deactivation; the topic saved then stays the one from before the first window.
 void enterHelpTopic(Program& p, std::uint16_t topic);
-// ... and on deactivation: the saved topic comes back.
+// ... and on deactivation: the saved topic comes back, unless another window has set its own
+// topic since (its activation came first).
+void leaveHelpTopic(Program& p, std::uint16_t topic);
+// The saved topic comes back whoever set the current one (a panel closing in the window in use).
 void leaveHelpTopic(Program& p);
 
 }  // namespace ze6r

@@ -31,6 +31,7 @@ struct Program {
     ThemeState theme;
     std::uint16_t helpTopic = 10;
     std::uint16_t savedHelpTopic = 10;
+    std::uint16_t helpTopicOwner = 0;  // the topic a secondary window set and has not yet given back
     HelpText help;  // the topic loaded in the help window
     Ui ui;
 };

@@ -203,11 +203,10 @@ bool TForm8::event(QEvent* e)
         }
         break;
     case QEvent::WindowActivate:
-        p.savedHelpTopic = p.helpTopic;
-        p.helpTopic = 20;
+        ze6r::enterHelpTopic(p, 20);
         break;
     case QEvent::WindowDeactivate:
-        p.helpTopic = p.savedHelpTopic;
+        ze6r::leaveHelpTopic(p, 20);
         break;
     case QEvent::KeyPress:
         if (handleKey(static_cast<QKeyEvent*>(e)->key())) return true;

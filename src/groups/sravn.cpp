@@ -124,15 +124,14 @@ bool TForm10::event(QEvent* e)
         // The return from this window's own message box is not a new activation, or a missing
         // file would bring the message back for ever.
         if (std::exchange(afterMessage, false)) break;
-        p.savedHelpTopic = p.helpTopic;
-        p.helpTopic = 21;
+        ze6r::enterHelpTopic(p, 21);
         drawPatternComparison();
         break;
     case QEvent::WindowDeactivate:
         if (informing)
             afterMessage = true;
         else
-            p.helpTopic = p.savedHelpTopic;
+            ze6r::leaveHelpTopic(p, 21);
         break;
     case QEvent::KeyPress:
         if (handleKey(static_cast<QKeyEvent*>(e)->key())) return true;

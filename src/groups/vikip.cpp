@@ -105,8 +105,7 @@ void TForm11::FormActivate()
         p.ui.inform(e.message());
         informing = false;
     }
-    p.savedHelpTopic = p.helpTopic;
-    p.helpTopic = 23;
+    ze6r::enterHelpTopic(p, 23);
 }
 
 void TForm11::SpeedButton1Click() { ze6r::openHelp(p); }
@@ -131,7 +130,7 @@ bool TForm11::event(QEvent* e)
         if (informing)
             afterMessage = true;  // our own message box: the window is still the one in use
         else
-            p.helpTopic = p.savedHelpTopic;
+            ze6r::leaveHelpTopic(p, 23);
     }
     return QWidget::event(e);
 }

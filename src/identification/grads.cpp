@@ -122,8 +122,7 @@ bool TForm5::ask(const QString& text)
 
 void TForm5::FormActivate()
 {
-    p.savedHelpTopic = p.helpTopic;
-    p.helpTopic = kHelpTopic;
+    ze6r::enterHelpTopic(p, kHelpTopic);
     loaded = true;
     try {
         table = ze6r::loadLibraryTable(p);
@@ -236,5 +235,5 @@ void TForm5::FormDeactivate()
         if (ask(QStringLiteral("Файл редактировался. Сохранить его?"))) save();
         else edited = false;
     }
-    p.helpTopic = p.savedHelpTopic;
+    ze6r::leaveHelpTopic(p, kHelpTopic);
 }

@@ -142,11 +142,10 @@ void TForm6::refresh()
 void TForm6::FormActivate()
 {
     refresh();
-    p.savedHelpTopic = p.helpTopic;
-    p.helpTopic = kHelpTopic;
+    ze6r::enterHelpTopic(p, kHelpTopic);
 }
 
-void TForm6::FormDeactivate() { p.helpTopic = p.savedHelpTopic; }
+void TForm6::FormDeactivate() { ze6r::leaveHelpTopic(p, kHelpTopic); }
 
 int TForm6::selectedRow() const
 {

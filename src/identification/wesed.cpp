@@ -105,7 +105,7 @@ void TForm7::StringGrid1DblClick(int row)
 bool TForm7::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) ze6r::enterHelpTopic(p, kHelpTopic);
-    if (e->type() == QEvent::WindowDeactivate) ze6r::leaveHelpTopic(p);
+    if (e->type() == QEvent::WindowDeactivate) ze6r::leaveHelpTopic(p, kHelpTopic);
     return QWidget::event(e);
 }
 

@@ -177,7 +177,7 @@ void TForm3::FormActivate()
 
 void TForm3::FormDeactivate()
 {
-    ze6r::leaveHelpTopic(p);
+    ze6r::leaveHelpTopic(p, kHelpTopic);
     ComboBox1->hide();
     if (p.state.viewState != 1) return;
     // the changed parameters take effect on the open chromatogram
@@ -252,10 +252,20 @@ void TForm3::ComboBox1Change(int index)
 
 void TForm3::StringGrid1SetEditText(int row, const QString& text)
 {
+    // A number too large for a Real6 is told and the value keeps what the text held before.
+    auto setReal = [&](long double& field) {
+        try {
+            field = ze6r::toReal6(ze6r::readReal(text));
+        } catch (const ze6r::Real6Overflow&) {
+            ++ownDialogs;
+            p.ui.inform(QStringLiteral("Число %1 слишком велико").arg(text.trimmed()));
+            --ownDialogs;
+        }
+    };
     switch (row) {
     case 0: p.method.filterTimeMs = ze6r::clamp16(ze6r::readInteger(text)); break;
-    case 1: p.method.minPeakMv = ze6r::toReal6(ze6r::readReal(text)); break;
-    case 3: p.method.retentionTolerancePct = ze6r::toReal6(ze6r::readReal(text)); break;
+    case 1: setReal(p.method.minPeakMv); break;
+    case 3: setReal(p.method.retentionTolerancePct); break;
     case 4: p.method.mainReferenceName = ze6r::cut(text, kReferenceNameLength); break;
     default: break;
     }

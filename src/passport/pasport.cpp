@@ -166,7 +166,7 @@ void TForm4::FormDeactivate()
             p.ui.inform(e.message());
         }
     }
-    leaveHelpTopic(p);
+    leaveHelpTopic(p, kHelpTopic);
 }
 
 void TForm4::StringGrid1Click(int row, int column)

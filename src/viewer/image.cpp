@@ -102,7 +102,7 @@ void TForm12::FormDeactivate()
 {
     if (!active) return;
     active = false;
-    leaveHelpTopic(p);
+    leaveHelpTopic(p, kHelpTopic);
 }
 
 void TForm12::resizeEvent(QResizeEvent* e)

@@ -160,8 +160,33 @@ TEST(HelpText, SecondaryWindowSavesAndRestoresTheTopic)
     p.helpTopic = 12;
     enterHelpTopic(p, 17);
     EXPECT_EQ(p.helpTopic, 17);
-    leaveHelpTopic(p);
+    leaveHelpTopic(p, 17);
     EXPECT_EQ(p.helpTopic, 12);
+}
+
+// Going from one secondary window straight to another, the new window's activation may come
+// before the old one's deactivation; either way the new window has its own topic and the main
+// window gets its topic back at the end.
+TEST(HelpText, WindowToWindowKeepsEveryTopic)
+{
+    const struct {
+        bool activationFirst;
+    } cases[] = {{false}, {true}};
+    for (const auto& c : cases) {
+        Program p;
+        p.helpTopic = 12;
+        enterHelpTopic(p, 13);  // passport
+        if (c.activationFirst) {
+            enterHelpTopic(p, 11);  // parameters
+            leaveHelpTopic(p, 13);
+        } else {
+            leaveHelpTopic(p, 13);
+            enterHelpTopic(p, 11);
+        }
+        EXPECT_EQ(p.helpTopic, 11) << c.activationFirst;
+        leaveHelpTopic(p, 11);  // back to the main window
+        EXPECT_EQ(p.helpTopic, 12) << c.activationFirst;
+    }
 }
 
 // The help text shipped with the program: every topic a window or mode sets is there and fits

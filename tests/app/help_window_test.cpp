@@ -2,6 +2,8 @@
 #include "app/help_text.h"
 #include "app/program.h"
 #include "common/text_file.h"
+#include "identification/wesed.h"
+#include "viewer/image.h"
 
 #include <QFontMetrics>
 
@@ -77,5 +79,28 @@ TEST(HelpWindow, ShippedTextFitsTheWindowWidth)
         const std::vector<HelpPageLine> page = helpPageContent(one);
         for (const HelpPiece& piece : page.front().pieces) x += fm.horizontalAdvance(piece.text);
         EXPECT_LE(x, help.width()) << line.toStdString();
+    }
+}
+
+// The windows' own topics hold when the user clicks from one secondary window straight into
+// another and then back into the main window, whatever order the activations come in.
+TEST(HelpWindow, TopicsHoldFromWindowToWindow)
+{
+    Program p;
+    p.helpTopic = 12;
+    QWidget main;
+    TForm12 pictures(p);
+    TForm7 possible(p);
+    main.show();
+    pictures.show();
+    possible.show();
+    const struct {
+        QWidget* window;
+        std::uint16_t topic;
+    } steps[] = {{&pictures, 36}, {&possible, 19}, {&pictures, 36}, {&main, 12}};
+    for (const auto& s : steps) {
+        s.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.window));
+        EXPECT_EQ(p.helpTopic, s.topic);
     }
 }
