@@ -7,11 +7,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZE-6r. Обработка."));
+    QTranslator qtTexts;
+    if (ze6r::loadQtRussianTexts(qtTexts)) QApplication::installTranslator(&qtTexts);
 
     auto program = std::make_unique<ze6r::Program>();
     ze6r::Program& p = *program;

@@ -9,6 +9,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace ze6r {
 
@@ -78,6 +80,11 @@ std::int16_t printerDpiOrDefault(int reported)
 {
     if (reported <= 0) return 300;
     return static_cast<std::int16_t>(std::min(reported, 32767));
+}
+
+bool loadQtRussianTexts(QTranslator& translator)
+{
+    return translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 }  // namespace ze6r

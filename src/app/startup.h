@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+class QTranslator;
+
 namespace ze6r {
 
 struct Program;
@@ -22,5 +24,9 @@ void prepareDocumentsDir(const Program& p);
 // A printer resolution as the program keeps it: 300 dots per inch when the printer reports
 // nothing usable, otherwise the value within the signed 16-bit range.
 std::int16_t printerDpiOrDefault(int reported);
+
+// Loads Qt's own texts (file dialogs, message box buttons) in Russian, as the rest of the
+// interface speaks; false when Qt's translations are not installed (those texts stay English).
+bool loadQtRussianTexts(QTranslator& translator);
 
 }  // namespace ze6r

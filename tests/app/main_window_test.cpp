@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 using namespace ze6r;
@@ -253,4 +254,15 @@ TEST(MainWindow, OpeningADemoChromatogramFromTheShippedWorkspace)
     EXPECT_FALSE(main->Image1->isVisible());
     main->close();
     EXPECT_EQ(readTextLines(p.programDir + "/SPACE/treat.dat").value(17), QStringLiteral("H2a.hrm"));
+}
+
+// The dialogs Qt draws itself (open dialogs, message box buttons) speak Russian too.
+TEST(Startup, QtOwnDialogTextsAreRussian)
+{
+    QTranslator texts;
+    ASSERT_TRUE(loadQtRussianTexts(texts)) << "Qt's Russian translations are not installed";
+    QCoreApplication::installTranslator(&texts);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
+    QCoreApplication::removeTranslator(&texts);
 }
