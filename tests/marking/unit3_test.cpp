@@ -145,6 +145,19 @@ TEST(ParametersWindow, NewUpMinTakesEffectWhenTheWindowIsLeft)
     EXPECT_EQ(w.p.helpTopic, w.p.savedHelpTopic);
 }
 
+TEST(ParametersWindow, RealTooLargeIsToldAndTheLastValueStays)
+{
+    Window3 w;
+    w.type(1, QStringLiteral("1e99"));  // 1, 1e, 1e9 are taken; 1e99 is beyond a Real6
+    EXPECT_EQ(w.p.method.minPeakMv, toReal6(1e9L));
+    w.type(3, QStringLiteral("2e40"));
+    EXPECT_EQ(w.p.method.retentionTolerancePct, toReal6(2e4L));
+    // told while typed, and again when the cell takes the text
+    ASSERT_FALSE(w.told.isEmpty());
+    EXPECT_EQ(w.told.first(), QStringLiteral("Число 1e99 слишком велико"));
+    EXPECT_EQ(w.told.last(), QStringLiteral("Число 2e40 слишком велико"));
+}
+
 TEST(ParametersWindow, LeavingWithoutAnOpenChromatogramDoesNotProcess)
 {
     Window3 w;
