@@ -104,6 +104,12 @@ TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), 
         if (p.state.viewState == 1) p.view.setupArmed = true;
     });
 
+    addButton(ToolBar1, 25, QStringLiteral("Реп"), QStringLiteral("Список реперов"), [this] {
+        if (p.state.viewState == 1) p.ui.show(ze6r::Window::References);
+    });
+    addButton(ToolBar1, 17, QStringLiteral("St"), QStringLiteral("Преобразовать в стандарт"), [this] {
+        if (p.state.viewState == 4) ze6r::convertToStandard(p);
+    });
     // the ruler readings and the editor panel share the tool bar's right end
     auto* right = new QWidget(ToolBar1);
     auto* rightRow = new QHBoxLayout(right);
@@ -112,12 +118,6 @@ TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), 
     Panel5->setObjectName(QStringLiteral("Panel5"));
     auto* extra = new QHBoxLayout(Panel5);
     extra->setContentsMargins(0, 0, 0, 0);
-    addButton(Panel5, 25, QStringLiteral("Реп"), QStringLiteral("Список реперов"), [this] {
-        if (p.state.viewState == 1) p.ui.show(ze6r::Window::References);
-    });
-    addButton(Panel5, 17, QStringLiteral("St"), QStringLiteral("Преобразовать в стандарт"), [this] {
-        if (p.state.viewState == 4) ze6r::convertToStandard(p);
-    });
     Image3 = new QLabel(Panel5);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setFixedWidth(170);
