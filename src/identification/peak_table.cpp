@@ -95,7 +95,7 @@ QString folderAndFile(const Chromatogram& c)
         qsizetype offset = 0;
         for (qsizetype i = 0; i + 2 < parts.size() && at < 0; ++i) {
             if (equalsCi(parts[i], QStringLiteral("DATA"))) {
-                if (parts[i + 1].startsWith(c.dataFolder)) at = offset + parts[i].size() + 1;
+                if (parts[i + 1].startsWith(c.dataFolder, Qt::CaseInsensitive)) at = offset + parts[i].size() + 1;
                 break;
             }
             offset += parts[i].size() + 1;

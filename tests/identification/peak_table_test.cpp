@@ -274,6 +274,7 @@ TEST_F(PeakTableSteps, HeadingNamesTheFileFromItsDataFolderOn)
         {"/w/DATA/demo/demo/H1a.hrm", "demo", "demo/demo/H1a.hrm"},
         {"/w/GASOLINE/data/GASOLINES/H1a.hrm", "GASOLINE", "GASOLINES/H1a.hrm"},
         {"/w/chroms/H1a.hrm", "chroms", "chroms/H1a.hrm"},
+        {"/w/data/Demo/H1a.hrm", "DEMO", "Demo/H1a.hrm"},
         {"/w/DATA/demo/a-very-long-chromatogram-name.hrm", "demo", "demo/a-very-long-chromatogram-na"},
     };
     for (const Case& c : cases) {
