@@ -323,3 +323,21 @@ TEST(ViewWindow, OverlayAddsAGreenCurveOverTheBlueOneUntilTheNextRedraw)
     EXPECT_EQ(count(qRgb(0, 128, 0)), 0);
     EXPECT_EQ(w.p.state.overlayCount, 0);
 }
+
+TEST(ViewWindow, SetUpDragSetsTheFilterTimeAndMarksAnew)
+{
+    MainWindow w;
+    w.p.view.viewEndSec = 120;  // the drag's width in seconds follows the window
+    w.p.ui.redraw();
+    const int W = w.p.view.plotRight - w.p.view.plotLeft;
+    const int x1 = w.p.view.plotLeft + 10;
+    const int x2 = x1 + W / 3;  // 40 s
+    w.key(Qt::Key_W, QStringLiteral("w"));
+    ASSERT_TRUE(w.p.view.setupArmed);
+    QTest::mousePress(w.box, Qt::LeftButton, Qt::NoModifier, QPoint(x1, w.p.view.plotTop + 30));
+    QTest::mouseRelease(w.box, Qt::LeftButton, Qt::NoModifier, QPoint(x2, w.p.view.plotTop + 60));
+    EXPECT_FALSE(w.p.view.setupArmed);
+    EXPECT_NEAR(w.p.method.filterTimeMs, 1000, 10);
+    EXPECT_EQ(w.p.view.viewStartSec, 0);  // processed anew: the view starts afresh
+    EXPECT_FALSE(w.p.view.fragmentMode);
+}
