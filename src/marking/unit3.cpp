@@ -85,9 +85,13 @@ TForm3::TForm3(ze6r::Program& program, QWidget* parent)
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setMinimumSectionSize(kRowHeight);
     StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    StringGrid1->setColumnWidth(0, 250);
+    // the labels read whole in the grid's font
+    int labelWidth = 250;
+    for (const char* label : kLabels)
+        labelWidth = std::max(labelWidth, StringGrid1->fontMetrics().horizontalAdvance(QString::fromUtf8(label)) + 12);
+    StringGrid1->setColumnWidth(0, labelWidth);
     StringGrid1->setColumnWidth(1, 130);
-    StringGrid1->setGeometry(8, 8, 384, kRows * kRowHeight + 4);
+    StringGrid1->setGeometry(8, 8, labelWidth + 134, kRows * kRowHeight + 4);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -124,10 +128,10 @@ TForm3::TForm3(ze6r::Program& program, QWidget* parent)
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setText(QStringLiteral("?"));
     SpeedButton1->setToolTip(QStringLiteral("Подсказка"));
-    SpeedButton1->setGeometry(362, StringGrid1->geometry().bottom() + 10, 30, 26);
+    SpeedButton1->setGeometry(StringGrid1->geometry().right() - 29, StringGrid1->geometry().bottom() + 10, 30, 26);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm3::SpeedButton1Click);
 
-    setFixedSize(400, SpeedButton1->geometry().bottom() + 10);
+    setFixedSize(StringGrid1->geometry().right() + 9, SpeedButton1->geometry().bottom() + 10);
 
     // Before any file is loaded the frequency must already give a sensible Тф floor.
     if (p.chrom.adcFrequency < 16) p.chrom.adcFrequency = 16.0L;

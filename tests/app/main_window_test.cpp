@@ -266,3 +266,17 @@ TEST(Startup, QtOwnDialogTextsAreRussian)
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
     QCoreApplication::removeTranslator(&texts);
 }
+
+// The labels of the parameters window read whole: none is cut short with an ellipsis.
+TEST(ParametersWindowTexts, LabelsFitTheirColumn)
+{
+    Program p;
+    TForm3 form(p);
+    QTableWidget* grid = form.StringGrid1;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QString label = grid->item(r, 0)->text();
+        EXPECT_LE(grid->fontMetrics().horizontalAdvance(label) + 6, grid->columnWidth(0)) << label.toStdString();
+    }
+    EXPECT_LE(grid->geometry().right(), form.width());
+    EXPECT_LE(form.SpeedButton1->geometry().right(), form.width());
+}
