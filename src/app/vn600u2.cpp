@@ -223,7 +223,11 @@ void TForm1::buildPictureArea()
     bottom->addWidget(StringGrid1);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
-    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { splitterMoved = true; });
+    // the drag resizes the picture area first; the picture then keeps at least 100 pixels
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
+        splitterMoved = true;
+        layoutPictureArea();
+    });
 }
 
 void TForm1::buildPanels()
