@@ -74,7 +74,7 @@ TForm5::TForm5(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     SpeedButton1 = speedButton(QStringLiteral("D"), QStringLiteral("Удалить стандарт"), this);
     SpeedButton2 = speedButton(QStringLiteral("D"), QStringLiteral("Удалить строку"), this);
     SpeedButton3 = speedButton(QStringLiteral("I"), QStringLiteral("Вставить строку"), this);
-    SpeedButton5 = speedButton(QStringLiteral("?"), QString(), this);
+    SpeedButton5 = speedButton(QStringLiteral("?"), QStringLiteral("Подсказка"), this);
 
     auto* rowButtons = new QHBoxLayout;
     rowButtons->addWidget(SpeedButton2);

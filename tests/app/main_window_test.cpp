@@ -5,9 +5,18 @@
 #include "app/vn600u2.h"
 #include "common/file_replace.h"
 #include "common/text_file.h"
+#include "groups/grsost.h"
+#include "groups/sravn.h"
+#include "groups/vikip.h"
+#include "identification/grads.h"
+#include "identification/repers.h"
+#include "identification/wesed.h"
 #include "marking/unit3.h"
 #include "passport/pasport.h"
+#include "results/base.h"
+#include "viewer/image.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -279,4 +288,26 @@ TEST(ParametersWindowTexts, LabelsFitTheirColumn)
     }
     EXPECT_LE(grid->geometry().right(), form.width());
     EXPECT_LE(form.SpeedButton1->geometry().right(), form.width());
+}
+
+// Every "?" button of the windows says what it does when the pointer rests on it.
+TEST(WindowTexts, EveryHelpButtonCarriesItsHint)
+{
+    Workspace w;
+    w.start();
+    const QWidget* windows[] = {w.forms.form3, w.forms.form4, w.forms.form5, w.forms.form6,
+                                w.forms.form7, w.forms.form8, w.forms.form9, w.forms.form10,
+                                w.forms.form11, w.forms.form12};
+    const QStringList hints = {QStringLiteral("Подсказка"), QStringLiteral("Подсказка (F1)"),
+                               QStringLiteral("Помощь (F1)")};
+    for (const QWidget* win : windows) {
+        int found = 0;
+        for (const QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
+            if (b->text() != QStringLiteral("?")) continue;
+            ++found;
+            EXPECT_TRUE(hints.contains(b->toolTip())) << win->windowTitle().toStdString() << ": \""
+                                                      << b->toolTip().toStdString() << "\"";
+        }
+        EXPECT_GE(found, 1) << win->windowTitle().toStdString();
+    }
 }
