@@ -223,6 +223,12 @@ void identifyReferences(Program& p)
 void saveReferences(Program& p)
 {
     const PeakTable& t = p.peaks;
+    // A chromatogram with no named peak (fewer than 50 peaks, or a blank run) has no references
+    // to give: writing its empty section would wipe the standard's stored references, and the
+    // next analysis of that standard could not find its main reference. The archive stays.
+    bool anyNamed = false;
+    for (int k = 1; k <= t.peakCount && !anyNamed; ++k) anyNamed = t.peakName[k] != kUnnamed;
+    if (!anyNamed) return;
     const bool russian = p.settings.russianNames;
     const QString key = buildStandardKey(p);
     const QStringList library = readTextLines(libraryPath(p));

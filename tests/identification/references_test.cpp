@@ -255,6 +255,19 @@ TEST_F(References, SaveWritesTheNamedPeaksFirstAndReadsThemBack)
     EXPECT_FALSE(exists("SPACE/z"));
 }
 
+TEST_F(References, ChromatogramWithoutNamedPeaksLeavesTheArchiveAsItWas)
+{
+    const QStringList archive{key, entry(1, 1, "Old", "Старый"), entry(2, 2, "Old", "Старый")};
+    write("SPACE/pp", archive);
+    write("stt", {QStringLiteral("#EARLIER")});
+    makePeaks(30, 100);  // a blank run: fewer than 50 peaks, nothing named
+    p.refs.referenceCount = 2;
+    saveReferences(p);
+    EXPECT_EQ(read("SPACE/pp"), archive);
+    EXPECT_EQ(read("stt"), QStringList{QStringLiteral("#EARLIER")});
+    EXPECT_EQ(p.refs.referenceCount, 2);
+}
+
 TEST_F(References, DeleteKeepsTheMainReference)
 {
     makePeaks(50, 100);
