@@ -1,11 +1,14 @@
 #include "results/trend.h"
 
+#include "view/picture_export.h"
+
 #include "app/program.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/real6.h"
 #include "common/text_file.h"
 #include "results/day_numbers.h"
+#include "view/picture_export.h"
 
 #include <algorithm>
 #include <cmath>
@@ -327,13 +330,8 @@ void backToTable(Program& p)
 
 int takePictureNumber(Program& p)
 {
-    const QString path = joinCi(p.programDir, {QStringLiteral("doc"), QStringLiteral("npict")});
-    const QString line = readFirstLine(path);
-    bool ok = false;
-    const int last = line.trimmed().toInt(&ok);
-    const int n = (ok ? last : 0) + 1;
-    writeTextLines(path, {QString::number(n)});
-    return n;
+    // the same counter as the chromatogram's pictures, so a trend picture never overwrites one
+    return advancePictureCounter(p);
 }
 
 }  // namespace ze6r

@@ -79,8 +79,8 @@ void dragTo(Program& p, QPoint at);
 bool endDrag(Program& p, QPoint at);
 void backToTable(Program& p);
 
-// The next picture number: npict in programDir/doc is read, increased and written back.
-// Throws IoError when npict cannot be read or written.
+// The next picture number, taken as the chromatogram's picture export takes it
+// (advancePictureCounter). Throws IoError when npict cannot be read or written.
 int takePictureNumber(Program& p);
 
 }  // namespace ze6r
