@@ -1,7 +1,5 @@
 #include "results/trend.h"
 
-#include "view/picture_export.h"
-
 #include "app/program.h"
 #include "common/numbers.h"
 #include "common/paths.h"
