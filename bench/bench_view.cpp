@@ -58,8 +58,9 @@ void redraw(benchmark::State& state, bool fragment)
 {
     auto p = chromatogram(fragment);
     QImage image = canvasImage(1920, 1000);
+    TextCache texts;
     for (auto _ : state) {
-        Canvas c(image);
+        Canvas c(image, &texts);
         paintScene(c, redrawView(*p));
         benchmark::DoNotOptimize(image.constBits());
     }

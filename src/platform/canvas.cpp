@@ -31,36 +31,46 @@ QImage canvasImage(int width, int height)
     return img;
 }
 
-Canvas::Canvas(QImage& image) : image_(image), painter_(&image)
+const QStaticText& TextCache::get(const QString& text, int pixelSize)
+{
+    // a picture shows a few hundred texts; a cache grown far past that is started afresh
+    if (texts.size() > 4096) texts.clear();
+    const auto key = qMakePair(text, pixelSize);
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+        QStaticText t(text);
+        t.setTextFormat(Qt::PlainText);
+        t.setPerformanceHint(QStaticText::AggressiveCaching);
+        it = texts.insert(key, t);
+    }
+    return *it;
+}
+
+Canvas::Canvas(QImage& image, TextCache* cache) : image_(image), painter_(&image), cache_(cache)
 {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    painter_.setBrush(Qt::NoBrush);
     font_ = QFont(QStringLiteral("Arial"));
     setFontSize(8);
-    applyPen();
 }
 
-void Canvas::applyPen()
+void Canvas::painterPen(std::uint32_t rgb, PenMode mode)
 {
-    QPen pen(colourOf(pen_));
+    if (painterSet_ && painterColour_ == rgb && painterMode_ == mode) return;
+    QPen pen(colourOf(rgb));
     pen.setWidth(0);  // one pixel whatever the transformation
     pen.setCapStyle(Qt::SquareCap);
     painter_.setPen(pen);
-    painter_.setBrush(Qt::NoBrush);
-    painter_.setCompositionMode(compositionOf(mode_));
+    painter_.setCompositionMode(compositionOf(mode));
+    painterColour_ = rgb;
+    painterMode_ = mode;
+    painterSet_ = true;
 }
 
-void Canvas::setPenColour(std::uint32_t rgb)
-{
-    pen_ = rgb;
-    applyPen();
-}
+void Canvas::setPenColour(std::uint32_t rgb) { pen_ = rgb; }
 
-void Canvas::setPenMode(PenMode mode)
-{
-    mode_ = mode;
-    applyPen();
-}
+void Canvas::setPenMode(PenMode mode) { mode_ = mode; }
 
 bool Canvas::direct() const { return image_.format() == QImage::Format_RGB32 && !painter_.transform().isScaling(); }
 
@@ -107,6 +117,7 @@ void Canvas::line(int x1, int y1, int x2, int y2)
         rasterLine(x1, y1, x2, y2, true);
         return;
     }
+    painterPen(pen_, mode_);
     if (x1 == x2 && y1 == y2)
         painter_.drawPoint(x1, y1);
     else
@@ -117,6 +128,7 @@ void Canvas::polyline(const std::vector<QPoint>& points)
 {
     if (points.size() < 2) return;
     if (!direct()) {
+        painterPen(pen_, mode_);
         painter_.drawPolyline(points.data(), static_cast<int>(points.size()));
         return;
     }
@@ -128,9 +140,8 @@ void Canvas::polyline(const std::vector<QPoint>& points)
 void Canvas::fillRect(int x1, int y1, int x2, int y2, std::uint32_t rgb)
 {
     const QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
-    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painterPen(painterSet_ ? painterColour_ : pen_, PenMode::Copy);
     painter_.fillRect(r, colourOf(rgb));
-    painter_.setCompositionMode(compositionOf(mode_));
 }
 
 void Canvas::frame(int x1, int y1, int x2, int y2)
@@ -167,19 +178,24 @@ void Canvas::textOut(int x, int y, const QString& text)
         ascent_ = painter_.fontMetrics().ascent();
         fontReady_ = true;
     }
-    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter_.setPen(colourOf(fontColour_));
+    // text is painted in the font's colour over what is there, whatever the pen's mode
+    painterPen(fontColour_, PenMode::Copy);
+    auto draw = [&](QPoint at) {
+        if (cache_)
+            painter_.drawStaticText(at, cache_->get(text, font_.pixelSize()));
+        else
+            painter_.drawText(at + QPoint(0, ascent_), text);
+    };
     if (angle_ == 0) {
-        painter_.drawText(QPoint(x, y + ascent_), text);
+        draw(QPoint(x, y));
     } else {
         QTransform t;
         t.translate(x, y);
         t.rotate(-angle_);
         painter_.setTransform(t);
-        painter_.drawText(QPoint(0, ascent_), text);
+        draw(QPoint(0, 0));
         painter_.resetTransform();
     }
-    applyPen();
 }
 
 }  // namespace ze6r

@@ -6,9 +6,11 @@
 #include "view/plot_scene.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <QStaticText>
 #include <QString>
 
 #include <cstdint>
@@ -16,10 +18,21 @@
 
 namespace ze6r {
 
+// Texts laid out once and drawn again on every redraw (peak names, numbers, axis labels); the
+// owner of a picture keeps one across its redraws.
+class TextCache {
+public:
+    const QStaticText& get(const QString& text, int pixelSize);
+
+private:
+    QHash<QPair<QString, int>, QStaticText> texts;
+};
+
 class Canvas {
 public:
     // Draws on image (which must stay alive while the canvas does). Arial, 8 points, navy.
-    explicit Canvas(QImage& image);
+    // Texts are laid out through cache when one is given.
+    explicit Canvas(QImage& image, TextCache* cache = nullptr);
 
     void setPenColour(std::uint32_t rgb);
     void setPenMode(PenMode mode);
@@ -45,7 +58,8 @@ public:
     QImage& image() { return image_; }
 
 private:
-    void applyPen();
+    // The painter's pen and mode as a painter drawing needs them; set only when they differ.
+    void painterPen(std::uint32_t rgb, PenMode mode);
     bool direct() const;
     void rasterLine(int x0, int y0, int x1, int y1, bool withStart);
 
@@ -53,6 +67,10 @@ private:
     QPainter painter_;
     std::uint32_t pen_ = 0x000080;
     PenMode mode_ = PenMode::Copy;
+    std::uint32_t painterColour_ = 0;
+    PenMode painterMode_ = PenMode::Copy;
+    bool painterSet_ = false;
+    TextCache* cache_ = nullptr;
     std::uint32_t fontColour_ = 0x000080;
     int angle_ = 0;
     QFont font_;

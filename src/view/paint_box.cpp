@@ -22,7 +22,7 @@ void TPaintBox::redraw()
     const bool sized = image.width() == width() && image.height() == height();
     const DrawRequest request = sized ? p.view.drawRequest : DrawRequest::Full;
     if (!sized) image = ze6r::canvasImage(width(), height());
-    ze6r::Canvas c(image);
+    ze6r::Canvas c(image, &texts);
     if (p.state.viewState == 0) {
         c.fillRect(0, 0, image.width(), image.height(), 0xF0F0F0);
         ze6r::paintStartScreen(c, 8, 8, width() - 8, height() - 8);

@@ -2,6 +2,7 @@
 // PaintBox1, the picture of the main window: it paints the chromatogram into its image on every
 // redraw and shows the image; it moves the ruler, drags the rubber band of the fragment and
 // set-up tools, and passes clicks to the marking editor.
+#include "platform/canvas.h"
 #include "view/plot.h"
 
 #include <QImage>
@@ -52,6 +53,7 @@ private:
 
     ze6r::Program& p;
     QImage image;
+    ze6r::TextCache texts;
     bool pressed = false;
     // whether the ruler line is on the picture: the picture after a subtraction has none, and
     // drawing the line "again" there would leave a second one instead of erasing it
