@@ -7,6 +7,7 @@
 #include "groups/group_painter.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -46,9 +47,6 @@ TForm11::TForm11(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::
     StringGrid1->verticalHeader()->hide();
     StringGrid1->horizontalHeader()->setMinimumSectionSize(1);
     StringGrid1->verticalHeader()->setMinimumSectionSize(1);
-    StringGrid1->setColumnWidth(0, 40);
-    StringGrid1->setColumnWidth(1, 42);
-    StringGrid1->setColumnWidth(2, 40);
     for (int r = 0; r < 21; ++r) StringGrid1->setRowHeight(r, 14);
     StringGrid1->setRowHeight(21, 17);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -63,7 +61,15 @@ TForm11::TForm11(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::
     StringGrid1->item(0, 0)->setText(QStringLiteral("Уб. %"));
     StringGrid1->item(0, 1)->setText(QStringLiteral("по весу"));
     StringGrid1->item(0, 2)->setText(QStringLiteral("по объему"));
-    StringGrid1->setGeometry(8, 8, 124, 21 * 14 + 17 + 2);
+    // the headings read whole in the grid's small font
+    const int widths[3] = {40, 42, 40};
+    int gridWidth = 2;
+    for (int c = 0; c < 3; ++c) {
+        const int heading = QFontMetrics(f).horizontalAdvance(StringGrid1->item(0, c)->text()) + 8;
+        StringGrid1->setColumnWidth(c, std::max(widths[c], heading));
+        gridWidth += StringGrid1->columnWidth(c);
+    }
+    StringGrid1->setGeometry(8, 8, gridWidth, 21 * 14 + 17 + 2);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(160, 8, 361, 321);

@@ -5,6 +5,7 @@
 #include "common/file_replace.h"
 #include "group_fixture.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPrinter>
 #include <QTableWidget>
@@ -236,4 +237,17 @@ TEST(GroupWindows, HelpButtonsLoadTheCurrentTopic)
         EXPECT_EQ(w.p.help.page, 0) << c.topic;
         EXPECT_EQ(w.shown, std::vector<Window>{Window::Help}) << c.topic;
     }
+}
+
+// The boiling table's headings read whole and the table stays clear of the plot beside it.
+TEST(BoilingWindow, HeadingsFitTheirColumns)
+{
+    Workspace w;
+    TForm11 form(w.p);
+    QTableWidget* grid = form.StringGrid1;
+    for (int c = 0; c < 3; ++c) {
+        const QString heading = grid->item(0, c)->text();
+        EXPECT_LE(QFontMetrics(grid->font()).horizontalAdvance(heading) + 6, grid->columnWidth(c)) << heading.toStdString();
+    }
+    EXPECT_LT(grid->geometry().right(), form.Image1->geometry().left());
 }
