@@ -1,4 +1,5 @@
 #include "app/app_windows.h"
+#include "app/application.h"
 #include "app/program.h"
 #include "app/startup.h"
 #include "app/vn600u2.h"
@@ -11,7 +12,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ze6r::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZE-6r. Обработка."));
     QTranslator qtTexts;
     if (ze6r::loadQtRussianTexts(qtTexts)) QApplication::installTranslator(&qtTexts);
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     std::unique_ptr<TForm1> main = ze6r::createWindows(p, forms);
     ze6r::connectWindows(p, forms);
     ze6r::installMessageBoxes(p.ui, main.get());
+    app.setUi(&p.ui);
     main->show();
     return app.exec();
 }
