@@ -98,7 +98,7 @@ TForm4::TForm4(Program& program, QWidget* parent) : QWidget(parent, Qt::Window),
         const QStringList labels = passportLabels(p);
         for (int r = 0; r < kPassportRows; ++r) StringGrid1->item(r, 0)->setText(labels.at(r));
     } catch (const IoError& e) {
-        p.ui.inform(e.message());
+        tell(e.message());
     }
 }
 
@@ -117,20 +117,31 @@ void TForm4::refresh()
         const QStringList values = passportValues(p);
         for (int r = 0; r < kPassportRows; ++r) StringGrid1->item(r, 1)->setText(values.at(r));
     } catch (const IoError& e) {
-        p.ui.inform(e.message());
+        tell(e.message());
     }
+}
+
+void TForm4::tell(const QString& text)
+{
+    informing = true;
+    p.ui.inform(text);
+    informing = false;
 }
 
 bool TForm4::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate) FormActivate();
-    else if (e->type() == QEvent::WindowDeactivate) FormDeactivate();
+    // The window's own message box takes the activation for a moment: that is no leaving and no
+    // new visit, or a message from the activation would come back for ever.
+    if (!informing) {
+        if (e->type() == QEvent::WindowActivate) FormActivate();
+        else if (e->type() == QEvent::WindowDeactivate) FormDeactivate();
+    }
     return QWidget::event(e);
 }
 
 bool TForm4::eventFilter(QObject* watched, QEvent* e)
 {
-    if (active && e->type() == QEvent::WindowActivate && watched != this && watched->isWidgetType()) {
+    if (active && !informing && e->type() == QEvent::WindowActivate && watched != this && watched->isWidgetType()) {
         const auto* w = static_cast<QWidget*>(watched);
         const Qt::WindowType type = w->windowType();
         // a drop-down list of this window is no leaving of it
@@ -163,7 +174,7 @@ void TForm4::FormDeactivate()
         try {
             if (passportFromGrid(p, valueTexts(), v)) saveWithPassport(p, v);
         } catch (const IoError& e) {
-            p.ui.inform(e.message());
+            tell(e.message());
         }
     }
     leaveHelpTopic(p, kHelpTopic);
@@ -186,7 +197,7 @@ void TForm4::StringGrid1Click(int row, int column)
     try {
         lines = readDictionary(p, dictionary);
     } catch (const IoError& e) {
-        p.ui.inform(e.message());
+        tell(e.message());
         return;
     }
     choosingRow = row;

@@ -38,7 +38,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void tell(const QString& text);  // a message of this window's own
+
     ze6r::Program& p;
+    bool informing = false;
     int choosingRow = -1;  // the dictionary row the list was opened for
     bool active = false;
 };

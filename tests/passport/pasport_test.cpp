@@ -208,3 +208,32 @@ TEST_F(PassportWindow, GoingBackToTheMainWindowAsksBeforeTheReloadDropsTheEdits)
     EXPECT_EQ(readComment(newFile()), QStringLiteral("Новая проба"));
     EXPECT_EQ(p.helpTopic, 12);
 }
+
+// A dictionary that cannot be read is told once: the message box taking the activation for a
+// moment and giving it back is no new visit of the window.
+TEST_F(PassportWindow, AMissingDictionaryIsToldOnce)
+{
+    form.reset();
+    QFile::remove(dir.path() + QStringLiteral("/SPACE/gas"));
+    QStringList told;
+    p.ui.inform = [&](const QString& text) {
+        told << text;
+        if (told.size() > 3) return;  // the fault would repeat for ever
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        box.hide();
+        if (form) {
+            form->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        }
+    };
+    form = std::make_unique<TForm4>(p);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("gas")));
+    EXPECT_EQ(p.helpTopic, 13);
+}
