@@ -162,12 +162,24 @@ void TForm6::report(const ze6r::IoError& err)
 
 void TForm6::SpeedButton1Click()
 {
+    bool deleted = false;
     try {
-        ze6r::deleteReference(p, selectedRow());
+        deleted = ze6r::deleteReference(p, selectedRow());
     } catch (const ze6r::IoError& err) {
+        deleted = true;  // the list may have changed before the save failed
         report(err);
     }
+    // The rows are numbered anew: a reference still waiting for its name would be looked for
+    // in the wrong row, so its choice is dropped.
+    if (deleted) closeChoice();
     refresh();
+}
+
+void TForm6::closeChoice()
+{
+    insertedRow = 0;
+    StringGrid2->hide();
+    Image1->show();
 }
 
 void TForm6::SpeedButton2Click()
@@ -208,10 +220,8 @@ void TForm6::StringGrid2DblClick()
     } catch (const ze6r::IoError& err) {
         report(err);
     }
-    insertedRow = 0;
+    closeChoice();
     refresh();
-    StringGrid2->hide();
-    Image1->show();
 }
 
 void TForm6::SpeedButton3Click() { ze6r::openHelp(p); }

@@ -44,6 +44,7 @@ protected:
 private:
     int selectedRow() const;  // 1-based reference row, referenceCount + 1 for the empty row
     void report(const ze6r::IoError& err);
+    void closeChoice();  // the list of names to choose from goes, the picture comes back
 
     ze6r::Program& p;
     int insertedRow = 0;  // the row waiting for its name

@@ -95,3 +95,30 @@ TEST_F(ReferenceWindow, InsertShowsTheChoicesAndEnterNamesThePeak)
     EXPECT_EQ(cell(3, 0), QStringLiteral("Изопентан"));
     EXPECT_EQ(read("SPACE/pp").size(), 5);
 }
+
+// A deletion while a new reference waits for its name renumbers the list: the waiting choice
+// is dropped, so a later double click cannot rename the reference that took its row.
+TEST_F(ReferenceWindow, DeletingWhileANameIsChosenDropsTheChoice)
+{
+    write("piano.dat", {"-", substanceLine({"Propane", "Пропан", "P3", 300}),
+                        substanceLine({"Butane", "Бутан", "P4", 400}),
+                        substanceLine({"Isopentane", "Изопентан", "I5", 475}),
+                        substanceLine({"Pentane", "Пентан", "P5", 500}),
+                        substanceLine({"Hexane", "Гексан", "P6", 600})});
+    p.peaks.peakName[40] = QStringLiteral("Гексан");
+    saveReferences(p);
+    form->refresh();
+    form->show();
+    form->StringGrid1->setCurrentCell(3, 0);  // before Пентан
+    QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+    ASSERT_TRUE(form->StringGrid2->isVisible());
+    form->StringGrid1->setCurrentCell(1, 0);  // Пропан
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    EXPECT_FALSE(form->StringGrid2->isVisible());
+    EXPECT_TRUE(form->Image1->isVisible());
+    form->StringGrid2->setCurrentCell(0, 0);
+    form->StringGrid2DblClick();
+    EXPECT_EQ(p.peaks.peakName[40], QStringLiteral("Гексан"));
+    EXPECT_EQ(p.refs.referenceCount, 3);
+    EXPECT_EQ(cell(3, 0), QStringLiteral("Гексан"));
+}
