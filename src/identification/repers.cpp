@@ -215,8 +215,11 @@ void TForm6::StringGrid2DblClick()
     if (insertedRow < 1 || row < 0 || row >= StringGrid2->rowCount()) return;
     const QTableWidgetItem* item = StringGrid2->item(row, 0);
     if (!item) return;
+    // The inserted reference is the one without a name; once the list has been saved anew
+    // (elsewhere, by the marking editor) its row holds another reference, which keeps its name.
+    const bool stillWaiting = insertedRow <= p.refs.referenceCount && p.refs.referenceName[insertedRow].isEmpty();
     try {
-        ze6r::chooseReferenceName(p, insertedRow, item->text());
+        if (stillWaiting) ze6r::chooseReferenceName(p, insertedRow, item->text());
     } catch (const ze6r::IoError& err) {
         report(err);
     }

@@ -122,3 +122,19 @@ TEST_F(ReferenceWindow, DeletingWhileANameIsChosenDropsTheChoice)
     EXPECT_EQ(p.refs.referenceCount, 3);
     EXPECT_EQ(cell(3, 0), QStringLiteral("Гексан"));
 }
+
+// The list saved anew elsewhere (the marking editor moving a reference mark) while a name is
+// being chosen: the waiting row no longer exists, and the choice names nothing.
+TEST_F(ReferenceWindow, ChoiceLeftOverFromAnEarlierListNamesNothing)
+{
+    form->show();
+    form->StringGrid1->setCurrentCell(3, 0);  // before Пентан
+    QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+    ASSERT_TRUE(form->StringGrid2->isVisible());
+    saveReferences(p);  // Пропан, Бутан, Пентан again
+    form->StringGrid2->setCurrentCell(0, 0);  // Изопентан
+    form->StringGrid2DblClick();
+    EXPECT_EQ(p.peaks.peakName[30], QStringLiteral("Пентан"));
+    EXPECT_EQ(p.refs.referenceName[3], QStringLiteral("Пентан"));
+    EXPECT_FALSE(form->StringGrid2->isVisible());
+}
