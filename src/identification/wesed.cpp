@@ -57,6 +57,7 @@ TForm7::TForm7(ze6r::Program& program, QWidget* parent)
 void TForm7::showFor(int k)
 {
     peak = k;
+    listedFile = p.chrom.fileName;
     try {
         candidates = ze6r::listPossibleSubstances(p, k);
     } catch (const ze6r::IoError& e) {
@@ -93,6 +94,12 @@ void TForm7::fillGrid()
 void TForm7::StringGrid1DblClick(int row)
 {
     if (row < 1 || row > int(candidates.rows.size())) return;
+    // The list was made for a peak of the table shown then; with another chromatogram open (or
+    // no table shown) that peak is not the one it was.
+    if (p.state.viewState != 4 || p.chrom.fileName != listedFile) {
+        hide();
+        return;
+    }
     try {
         ze6r::choosePossibleSubstance(p, peak, candidates.rows[row - 1]);
     } catch (const ze6r::IoError& e) {

@@ -44,5 +44,6 @@ private:
 
     ze6r::Program& p;
     int peak = 0;
+    QString listedFile;  // the chromatogram whose table the list was made for
     ze6r::PossibleList candidates;
 };

@@ -103,3 +103,22 @@ TEST_F(PossibleWindow, UnreadableLibraryIsToldAndTheWindowStaysHidden)
 
 }  // namespace
 }  // namespace ze6r::testing
+
+namespace ze6r::testing {
+namespace {
+
+// The list belongs to the peak table it was opened from: once another chromatogram is open
+// (the table no longer shown), a double click on it names nothing.
+TEST_F(PossibleWindow, ListLeftOverFromAnEarlierTableNamesNothing)
+{
+    TForm7 w(p);
+    w.showFor(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    p.state.viewState = 1;  // a chromatogram opened and marked since
+    w.StringGrid1DblClick(2);
+    EXPECT_EQ(p.peaks.peakName[2], QStringLiteral("?"));
+    EXPECT_FALSE(w.isVisible());
+}
+
+}  // namespace
+}  // namespace ze6r::testing
