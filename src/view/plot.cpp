@@ -24,6 +24,14 @@ int toInt(long double x) { return static_cast<int>(std::clamp<std::int64_t>(near
 // current rounding mode is to even, as nearest's, without saving the floating-point environment.
 std::int64_t roundEven(long double x) { return std::llrintl(x); }
 
+// Pixels above the zero line of a signal value, multiplied then divided in this order: a scale
+// folded into one factor beforehand lands a hair off the exact half pixels, which then round to
+// the odd row instead of the even one.
+long double signalPixels(const ViewState& v, int value)
+{
+    return (static_cast<long double>(value) + v.signalOffset) * v.verticalScale / v.countsPerPixel;
+}
+
 QString peakCountText(const Program& p)
 {
     return QStringLiteral("Всего пиков ") + QString::number(p.peaks.peakCount);
@@ -163,14 +171,13 @@ void drawCurve(Program& p, PlotScene& s)
     const ViewState& v = p.view;
     const std::uint32_t colour = curveColour(p.state.overlayCount);
     const long double K = v.pointsPerPixel;
-    const long double scale = v.verticalScale / v.countsPerPixel;
     std::vector<QPoint> pts;
     pts.reserve(static_cast<std::size_t>(std::max(plotWidth(v), 0)) + 1);
     pts.emplace_back(v.plotLeft, v.zeroLineY);
     for (int x = v.plotLeft; x <= v.plotRight - 1; ++x) {
         const std::int64_t index = roundEven(K * (x - v.plotLeft) + 1 + v.windowStartPoint);
         if (index > p.chrom.sampleCount || index < 1) break;
-        const long double value = (static_cast<long double>(p.chrom.samples[static_cast<std::size_t>(index)]) + v.signalOffset) * scale;
+        const long double value = signalPixels(v, p.chrom.samples[static_cast<std::size_t>(index)]);
         const long double y = std::clamp<long double>(v.zeroLineY - value, v.plotTop, v.plotBottom);
         pts.emplace_back(x, static_cast<int>(roundEven(y)));
     }
@@ -227,10 +234,7 @@ void drawPeakMarks(Program& p, PlotScene& s)
     if (!v.fragmentMode || v.pointsPerPixel <= 0) return;
     const PeakTable& t = p.peaks;
     const int m = plotHeight(v) / 50;
-    const long double scale = v.verticalScale / v.countsPerPixel;
-    auto levelY = [&](int level) {
-        return toInt(v.zeroLineY - (static_cast<long double>(level) + v.signalOffset) * scale);
-    };
+    auto levelY = [&](int level) { return toInt(v.zeroLineY - signalPixels(v, level)); };
     auto inside = [&](int y) { return y > v.plotTop && y < v.plotBottom; };
     bool havePrev = false;
     QPoint prev;

@@ -129,6 +129,46 @@ TEST(PlotCurve, OneSamplePerColumnLimitedToTheFrame)
     EXPECT_EQ(lines[0]->colour, plotcolour::blue);
 }
 
+TEST(PlotCurve, CurveAndBoundaryHalfwayBetweenPixelsRoundToTheEvenRow)
+{
+    // zeroLineY - sample x scale / countsPerPixel lands exactly on a half pixel here; taken in
+    // that order it rounds to the even row, where a scale folded into one factor first drifts a
+    // hair to the odd one
+    const struct {
+        int H;
+        int sample;
+        int row;
+    } cases[] = {{175, 21125, 96}, {182, 17880, 112}, {185, 28674, 68}, {254, 19350, 128}};
+    for (const auto& c : cases) {
+        ViewFixture f(60);
+        layoutPicture(f.p.view, 657, 400, 34, 51 + c.H);
+        f.p.view.viewEndSec = 60;
+        f.p.view.fragmentMode = true;
+        f.p.chrom.samples[1] = static_cast<std::int16_t>(c.sample);
+        f.p.peaks.peakCount = 1;
+        f.p.peaks.peakStart[1] = 1;
+        f.p.peaks.peakEnd[1] = 11;
+        f.p.peaks.peakApex[1] = 6;
+        f.p.peaks.peakKind[1] = 'M';
+        f.p.peaks.peakStartLevel[1] = static_cast<std::int16_t>(c.sample);
+        f.p.peaks.peakEndLevel[1] = static_cast<std::int16_t>(c.sample);
+        PlotScene s;
+        drawFrameAndSignalAxis(f.p, s);
+        drawCurve(f.p, s);
+        drawPeakMarks(f.p, s);
+        const auto curve = s.ofKind(PlotStep::Kind::Polyline);
+        ASSERT_EQ(curve.size(), 1u);
+        EXPECT_EQ(curve[0]->points[1].y(), c.row) << c.H;
+        int ticks = 0;
+        for (const PlotStep* l : s.ofKind(PlotStep::Kind::Line)) {
+            if (l->colour != plotcolour::red && l->colour != plotcolour::green) continue;
+            EXPECT_EQ((l->y1 + l->y2) / 2, c.row) << c.H;
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, 2) << c.H;
+    }
+}
+
 TEST(PlotCurve, WindowOfNoLengthIsALineAtTheSampleAfterItsStart)
 {
     ViewFixture f;
