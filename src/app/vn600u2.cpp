@@ -30,6 +30,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -59,6 +60,35 @@ int latinKeyOf(int key)
     static const QString cyrillic = QStringLiteral("ФИСВУАПРШОЛДЬТЩЗЙКЫЕГМЦЧНЯ");
     const int at = static_cast<int>(cyrillic.indexOf(QChar(key).toUpper()));
     return at < 0 || key < 0x0400 || key > 0x04FF ? 0 : Qt::Key_A + at;
+}
+
+// The peak-table grid shows its numbers whole in the given column widths: the program's small
+// font, rows as high as that font needs, texts clipped at the cell's edge like a plain string
+// grid rather than shortened with dots or wrapped. The grid is as wide as its columns and its
+// scroll bar, so the bottom panel keeps room for its buttons on its right.
+void setUpPeakTableGrid(QTableWidget* grid)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    grid->setFont(font);
+    grid->setWordWrap(false);
+    grid->setTextElideMode(Qt::ElideNone);
+    const int rowHeight = QFontMetrics(font).height() + 4;
+    grid->verticalHeader()->setMinimumSectionSize(rowHeight);
+    grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    int width = 0;
+    for (int c = 0; c < kPeakTableColumns; ++c) {
+        grid->setColumnWidth(c, kColumnWidths[c]);
+        width += kColumnWidths[c];
+    }
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // the colours first: a style sheet changes the frame the width is taken with
+    grid->setStyleSheet(QStringLiteral("QTableWidget { background-color: silver; color: navy; }"));
+    grid->ensurePolished();
+    grid->setFixedWidth(width + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth());
+    // the grid takes the keys only once it is clicked: until then they are the main window's
+    grid->setFocusPolicy(Qt::ClickFocus);
 }
 
 QToolButton* closeButton(QWidget* parent)
@@ -95,7 +125,7 @@ TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p
     } catch (const ze6r::IoError& e) {
         p.ui.inform(e.message());
     }
-    for (int c = 0; c < kPeakTableColumns; ++c) StringGrid1->setColumnWidth(c, kColumnWidths[c]);
+    setUpPeakTableGrid(StringGrid1);
     // the documents directory, with the laboratory picture on first start
     try {
         ze6r::prepareDocumentsDir(p);
@@ -220,7 +250,7 @@ void TForm1::buildPictureArea()
     // row 0 of the table is its title row, as the grid fills it
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
-    bottom->addWidget(StringGrid1);
+    bottom->addWidget(StringGrid1, 1, Qt::AlignLeft);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
     // the drag resizes the picture area first; the picture then keeps at least 100 pixels

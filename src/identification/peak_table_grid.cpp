@@ -79,7 +79,9 @@ void guarded(Program& p, F&& action)
     }
 }
 
-// The d key on the grid clears the name of the substance cell under the cursor.
+// The d key on the grid clears the name of the substance cell under the cursor. The grid has no
+// use for the other letters, so they stay the main window's keys (R the group composition, T the
+// passport, Z the picture file) also after a click on a cell has put the focus into the grid.
 class ClearKeyFilter : public QObject {
 public:
     ClearKeyFilter(TForm1& w, Program& p) : QObject(w.StringGrid1), w_(w), p_(p) {}
@@ -89,7 +91,11 @@ protected:
     {
         if (e->type() != QEvent::KeyPress) return QObject::eventFilter(watched, e);
         auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() != Qt::Key_D || p_.state.viewState != 4) return QObject::eventFilter(watched, e);
+        const bool plain = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+        const bool letter = (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+                            || (key->key() >= 0x0400 && key->key() <= 0x04FF);
+        if (plain && letter && !isClearKey(key)) return w_.dispatchKey(key->key());
+        if (!isClearKey(key) || p_.state.viewState != 4) return QObject::eventFilter(watched, e);
         const int row = w_.StringGrid1->currentRow();
         if (w_.StringGrid1->currentColumn() == kSubstanceColumn && row >= 1) {
             guarded(p_, [&] { clearPeakName(p_, row); });
@@ -99,6 +105,12 @@ protected:
     }
 
 private:
+    // d, also on the Cyrillic layout (в stands on the key of d)
+    static bool isClearKey(const QKeyEvent* key)
+    {
+        return key->key() == Qt::Key_D || key->key() == 0x0412;
+    }
+
     TForm1& w_;
     Program& p_;
 };
@@ -117,6 +129,9 @@ void showPeakTableView(QTableWidget* grid, const PeakTableView& v)
     auto put = [grid](int row, int col, const QString& text) {
         auto* item = new QTableWidgetItem(text);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        // the numbers stand right-aligned in their blanks: a number wider than its column loses
+        // its leading blanks to the clip, never its last digits
+        if (row >= 1 && col < kSubstanceColumn) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->setItem(row, col, item);
     };
     for (int c = 0; c < 8 && c < v.headings.size(); ++c) put(0, c, v.headings[c]);
@@ -145,6 +160,9 @@ void runPeakTableBuild(TForm1& w, Program& p)
         built = true;
     });
     if (!built && p.state.viewState != 4) return;
+    // the view's buttons follow the table stage first (the group composition and print buttons
+    // come on), then the marking buttons the table has no use for go off
+    w.refresh();
     setButtonsForTable(w);
     refillPeakTableGrid(w, p);
     raisePanel(w);

@@ -54,18 +54,24 @@ private:
     std::function<void()> enter;
 };
 
-// A press on the bottom panel gives the grid its keys back.
+// A press on the bottom panel gives the grid its keys back; a resize of the panel puts its
+// buttons back into its corner.
 class PanelPressFilter : public QObject {
 public:
-    PanelPressFilter(QObject* parent, QTableWidget* g) : QObject(parent), grid(g) {}
+    PanelPressFilter(QObject* parent, QTableWidget* g, std::function<void()> resized)
+        : QObject(parent), grid(g), onResize(std::move(resized))
+    {
+    }
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::MouseButtonPress && grid) grid->setEnabled(true);
+        if (e->type() == QEvent::Resize && onResize) onResize();
         return QObject::eventFilter(o, e);
     }
 
 private:
     QTableWidget* grid;
+    std::function<void()> onResize;
 };
 
 }  // namespace
@@ -175,8 +181,10 @@ TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), 
     // the bottom panel's print and group-composition buttons
     addButton(w.Panel3, 22, QStringLiteral("Печать"), QStringLiteral("Печать таблицы и паспорта"), {});
     addButton(w.Panel3, 30, QStringLiteral("Гр"), QStringLiteral("Групповой состав (R)"), [this] { groupComposition(); });
+    // they stand in the panel's lower right corner, beside the grid rather than under it
+    for (int n : {22, 30}) w.Panel3->layout()->removeWidget(button(n));
     button(22)->setEnabled(false);
-    w.Panel3->installEventFilter(new PanelPressFilter(this, w.StringGrid1));
+    w.Panel3->installEventFilter(new PanelPressFilter(this, w.StringGrid1, [this] { placeBottomButtons(); }));
 
     auto* box = static_cast<TPaintBox*>(w.PaintBox1);
     box->onReadout = [this](const ze6r::RulerReadout& r) { showReadout(r); };
@@ -384,6 +392,20 @@ void TMainView::refresh()
     button(30)->setEnabled(s == 4);
 }
 
+void TMainView::placeBottomButtons()
+{
+    // the bottom panel's buttons only while the window is wide enough beside the grid
+    const bool roomy = w.width() - 48 >= w.StringGrid1->width() + 16;
+    // each as wide as its caption needs
+    const int by = std::max(w.Panel3->height() - 28, 0);
+    const int w30 = std::max(button(30)->sizeHint().width(), 30);
+    const int w22 = std::max(button(22)->sizeHint().width(), 30);
+    button(30)->setGeometry(w.Panel3->width() - 6 - w30, by, w30, 24);
+    button(22)->setGeometry(w.Panel3->width() - 10 - w30 - w22, by, w22, 24);
+    button(22)->setVisible(roomy);
+    button(30)->setVisible(roomy);
+}
+
 void TMainView::layout(bool splitter)
 {
     QWidget* area = w.Edit1->parentWidget();
@@ -399,13 +421,7 @@ void TMainView::layout(bool splitter)
     button(10)->setGeometry(width - 40, 3, 28, 24);
     w.PaintBox1->setGeometry(0, 0, width, area->height());
     w.PaintBox1->lower();
-    // the bottom panel's buttons only while the panel is wider than its grid
-    const bool roomy = w.width() - 48 >= w.StringGrid1->width() + 16;
-    const int by = std::max(w.Panel3->height() - 28, 0);
-    button(22)->setGeometry(w.Panel3->width() - 70, by, 30, 24);
-    button(30)->setGeometry(w.Panel3->width() - 36, by, 30, 24);
-    button(22)->setVisible(roomy);
-    button(30)->setVisible(roomy);
+    placeBottomButtons();
     // the picture fills the paint box from under the comment line down to the bottom panel;
     // laid out also before the first chromatogram, which takes its frame from here
     const int top = w.Edit1->geometry().top() + 30;

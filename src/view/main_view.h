@@ -63,6 +63,7 @@ private:
     void enableComment();
     void saveComment();
     void groupComposition();
+    void placeBottomButtons();
 
     TForm1& w;
     ze6r::Program& p;

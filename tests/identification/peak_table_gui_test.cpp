@@ -3,8 +3,11 @@
 #include "app/app_windows.h"
 #include "app/forms.h"
 #include "app/vn600u2.h"
+#include "groups/grsost.h"
+#include "passport/pasport.h"
 #include "identification/wesed.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QSplitter>
 #include <QTableWidget>
@@ -116,6 +119,82 @@ TEST_F(MainWindowTable, DoubleClickOrDClearsAName)
     grid()->setCurrentCell(2, 2);
     QTest::keyClick(grid(), Qt::Key_D);
     EXPECT_EQ(fieldFrom(table()[5], 56), before);
+}
+
+TEST_F(MainWindowTable, NumbersShowWholeInTheGivenColumnWidths)
+{
+    QTest::keyClick(main.get(), Qt::Key_Return);
+    ASSERT_EQ(grid()->rowCount(), 4);
+    QTableWidget* g = grid();
+    const int widths[8] = {38, 48, 58, 58, 48, 48, 148, 98};
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(g->columnWidth(c), widths[c]) << "column " << c;
+    EXPECT_EQ(g->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(g->font().pointSize(), 8);
+    // clipped at the cell's edge, never shortened with dots or broken into two lines
+    EXPECT_EQ(g->textElideMode(), Qt::ElideNone);
+    EXPECT_FALSE(g->wordWrap());
+    const QFontMetrics fm(g->font());
+    for (int r = 0; r < g->rowCount(); ++r) {
+        EXPECT_GE(g->rowHeight(r), fm.height()) << "row " << r;
+        EXPECT_LT(g->rowHeight(r), 2 * fm.height()) << "row " << r;
+        for (int c = 0; c < 6; ++c) {
+            const QTableWidgetItem* item = g->item(r, c);
+            ASSERT_TRUE(item) << r << "," << c;
+            const QString text = item->text().trimmed();
+            EXPECT_LE(fm.horizontalAdvance(text) + 6, widths[c]) << text.toStdString();
+            // a number wider than its cell would lose its leading blanks, not its digits
+            if (r >= 1) {
+                EXPECT_TRUE(item->textAlignment() & Qt::AlignRight) << r << "," << c;
+            }
+        }
+    }
+}
+
+TEST_F(MainWindowTable, BottomPanelButtonsStandBesideTheGridWithTheirCaptions)
+{
+    QTest::keyClick(main.get(), Qt::Key_Return);
+    ASSERT_EQ(p.state.viewState, 4);
+    QApplication::processEvents();
+    for (const char* name : {"SpeedButton22", "SpeedButton30"}) {
+        const auto* b = main->Panel3->findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_TRUE(b) << name;
+        EXPECT_TRUE(b->isVisible()) << name;
+        EXPECT_TRUE(b->isEnabled()) << name;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << name;
+        EXPECT_GE(b->x(), grid()->geometry().right()) << name;
+        EXPECT_LE(b->geometry().bottom(), main->Panel3->height()) << name;
+    }
+}
+
+// A click on a cell gives the grid the focus; the main window's letters still act from there.
+TEST_F(MainWindowTable, WindowLettersActWhileTheGridHasTheFocus)
+{
+    QList<Window> shown;
+    const auto show = p.ui.show;
+    p.ui.show = [&](Window win) {
+        shown << win;
+        show(win);
+    };
+    QFile::copy(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace/oktan"), path(QStringLiteral("oktan")));
+    QTest::keyClick(main.get(), Qt::Key_Return);
+    ASSERT_EQ(grid()->rowCount(), 4);
+    const struct {
+        int key;
+        QString text;
+        Window window;
+    } cases[] = {
+        {Qt::Key_R, QStringLiteral("r"), Window::Groups},
+        {0x041A, QStringLiteral("к"), Window::Groups},  // R on the Cyrillic layout
+        {Qt::Key_T, QStringLiteral("t"), Window::Passport},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell(grid(), 2, 3).center());
+        QTest::sendKeyEvent(QTest::Click, grid(), static_cast<Qt::Key>(c.key), c.text, Qt::NoModifier);
+        EXPECT_TRUE(shown.contains(c.window)) << c.text.toStdString() << " " << said.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(forms.form8->isVisible());
+    EXPECT_TRUE(forms.form4->isVisible());
 }
 
 }  // namespace
