@@ -394,8 +394,9 @@ void TMainView::refresh()
 
 void TMainView::placeBottomButtons()
 {
-    // the bottom panel's buttons only while the window is wide enough beside the grid
-    const bool roomy = w.width() - 48 >= w.StringGrid1->width() + 16;
+    // the bottom panel's buttons only while the window is wide enough beside the grid, and not
+    // while the panel waits a few pixels high for a table (they would show as slivers)
+    const bool roomy = w.width() - 48 >= w.StringGrid1->width() + 16 && w.Panel3->height() >= 28;
     // each as wide as its caption needs
     const int by = std::max(w.Panel3->height() - 28, 0);
     const int w30 = std::max(button(30)->sizeHint().width(), 30);

@@ -152,6 +152,12 @@ TEST_F(MainWindowTable, NumbersShowWholeInTheGivenColumnWidths)
 
 TEST_F(MainWindowTable, BottomPanelButtonsStandBesideTheGridWithTheirCaptions)
 {
+    // before the table the panel is a few pixels high: no slivers of buttons in it
+    for (const char* name : {"SpeedButton22", "SpeedButton30"}) {
+        const auto* b = main->Panel3->findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_TRUE(b) << name;
+        EXPECT_FALSE(b->isVisible()) << name;
+    }
     QTest::keyClick(main.get(), Qt::Key_Return);
     ASSERT_EQ(p.state.viewState, 4);
     QApplication::processEvents();
