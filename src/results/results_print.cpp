@@ -16,16 +16,27 @@ std::vector<Drawing> themeTablePages(const Program& p, int dpiX, int /*dpiY*/, i
     const ThemeState& t = p.theme;
     const int fs = dpiX > 150 ? 10 : 8;
     const int dx = 2 * fs, dy = 4 * fs, m = dpiX / 3;
+    // The window shows either the theme's table or the candidate list of a new theme (its
+    // candidates, their values and marks); the print follows what is shown.
+    const bool candidates = t.view == BaseView::Candidates;
+    const int lastRow = static_cast<int>(t.grid.size()) - 1;
+    const int rowCount = candidates ? lastRow : std::min(t.rowCount, lastRow);
+    const int columnCount = candidates ? 1 : t.columnCount;
+    const auto isMarked = [&](int i) {
+        if (i == 0) return false;
+        if (candidates) return i < static_cast<int>(t.candidateKept.size()) && !t.candidateKept[i];
+        return !t.rows[i].rowKept;
+    };
     // Lines of a page sit at (k + 3) * dy; the heading takes k = 0.
-    const int perPage = pageHeight > 0 ? std::max(1, pageHeight / dy - 4) : std::max(1, t.rowCount);
+    const int perPage = pageHeight > 0 ? std::max(1, pageHeight / dy - 4) : std::max(1, rowCount);
     const auto rowText = [&](Drawing& d, int k, int i) {
         const QStringList& cells = t.grid[i];
-        const bool marked = i > 0 && !t.rows[i].rowKept;
+        const bool marked = isMarked(i);
         const std::uint32_t c = (i == 0 || marked) ? colour::red : colour::black;
         const int y = (k + 3) * dy;
         // A marked row's date is printed without "DEL"; its blank stays.
         d.text(m + dx, y, marked ? cells.value(0).mid(3) : cells.value(0), c, fs);
-        for (int col = 1; col <= t.columnCount; ++col) d.text(m + (17 + 8 * (col - 1)) * dx, y, cells.value(col), c, fs);
+        for (int col = 1; col <= columnCount; ++col) d.text(m + (17 + 8 * (col - 1)) * dx, y, cells.value(col), c, fs);
     };
     std::vector<Drawing> pages;
     int next = 1;
@@ -33,9 +44,9 @@ std::vector<Drawing> themeTablePages(const Program& p, int dpiX, int /*dpiY*/, i
         Drawing d;
         d.text(2 * m, dy, QStringLiteral("Тема (объект наблюдения): ") + t.themeName + QLatin1Char('.'), colour::black, fs);
         rowText(d, 0, 0);
-        for (int k = 1; k <= perPage && next <= t.rowCount; ++k, ++next) rowText(d, k, next);
+        for (int k = 1; k <= perPage && next <= rowCount; ++k, ++next) rowText(d, k, next);
         pages.push_back(std::move(d));
-    } while (next <= t.rowCount);
+    } while (next <= rowCount);
     return pages;
 }
 

@@ -219,7 +219,7 @@ int analysisNumber(const QString& fileText)
 {
     const qsizetype sep = fileText.indexOf(QRegularExpression(QStringLiteral("[/\\\\]")));
     QString base = sep >= 0 ? fileText.mid(sep + 1) : fileText;
-    base = base.mid(1);
+    base = base.mid(1, 12);
     const qsizetype dot = base.indexOf(QLatin1Char('.'));
     if (dot >= 0) base.truncate(dot);
     base.chop(1);

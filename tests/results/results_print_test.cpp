@@ -63,6 +63,40 @@ TEST(TablePrint, At300DpiTheColumnsStartAt440AndTheHeadingIsRed)
     }
 }
 
+TEST(TablePrint, TheCandidateListOfANewThemePrintsAsShown)
+{
+    // The open theme has more rows than the candidate list: the print must follow the list.
+    Printed w(30);
+    startNewTheme(w.p);
+    toggleRowMark(w.p, 4);
+    const Drawing d = themeTablePages(w.p, 300, 300, 0).at(0);
+    const auto line = [&](int i) {
+        const Shape* name = textAt(d, 120, (i + 3) * 40);
+        const Shape* value = textAt(d, 440, (i + 3) * 40);
+        return std::make_pair(name, value);
+    };
+    struct Row {
+        int i;
+        QString name, value;
+        std::uint32_t colour;
+    } rows[] = {
+        {0, QStringLiteral("Группа"), QStringLiteral("Количество"), colour::red},
+        {1, QStringLiteral("парафины"), QStringLiteral("  10.125"), colour::black},
+        {4, QStringLiteral(" нафтены"), QStringLiteral("  40.125"), colour::red},
+        {20, QStringLiteral("C15"), QStringLiteral("  15.500"), colour::black},
+    };
+    for (const Row& r : rows) {
+        const auto [name, value] = line(r.i);
+        ASSERT_TRUE(name && value) << r.i;
+        EXPECT_EQ(name->text, r.name);
+        EXPECT_EQ(value->text, r.value);
+        EXPECT_EQ(name->pen, r.colour) << r.i;
+    }
+    const auto [after, none] = line(21);
+    EXPECT_EQ(after, nullptr);
+    EXPECT_EQ(textAt(d, 600, 4 * 40), nullptr);  // the list has one value column
+}
+
 TEST(TablePrint, ALowResolutionUsesTheSmallFont)
 {
     Printed w;

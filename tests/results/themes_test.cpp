@@ -59,6 +59,9 @@ TEST(RowPrefix, TakesTheAnalysisNumberFromTheBaseName)
     } cases[] = {
         {"DEMO/H12345a.hrm", 12345}, {"DEMO/H1a.hrm", 1}, {"DEMO\\H77b.HRM", 77},
         {"DEMO/Habc.hrm", 0},        {"DEMO/H.hrm", 0},  {"", 0},
+        // Only twelve characters after the first one are looked at: no "." among them here, so
+        // the number is "00000000000" with the twelfth dropped.
+        {"DEMO/H000000000001234a.hrm", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(analysisNumber(QString::fromUtf8(c.fileText)), c.number) << c.fileText;
     EXPECT_EQ(rowPrefix(QStringLiteral("DEMO/H12345a.hrm")), QStringLiteral("12345 ") + todayText() + QStringLiteral(" 12:00"));
