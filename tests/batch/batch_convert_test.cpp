@@ -1,0 +1,137 @@
+// ze6r-batch --table --convert on a copy of the shipped demo workspace: the standard column of
+// piano.dat is rewritten from the demo chromatogram and the former library is kept as piano.bak.
+#include "common/file_replace.h"
+#include "common/numbers.h"
+#include "common/text_file.h"
+#include "identification/library.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace ze6r;
+
+namespace {
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + src.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(dst);
+        else
+            ASSERT_TRUE(QFile::copy(src, dst)) << src.toStdString();
+    }
+}
+
+QString runConvert(const QString& ws)
+{
+    QProcess proc;
+    proc.start(QStringLiteral(ZE6R_BATCH_EXE), {QStringLiteral("--workspace"), ws, QStringLiteral("--table"),
+                                                QStringLiteral("--convert"), ws + QStringLiteral("/DATA/DEMO/H1a.hrm")});
+    EXPECT_TRUE(proc.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(proc.readAllStandardError());
+    EXPECT_EQ(proc.exitCode(), 0) << err.toStdString();
+    return err;
+}
+
+int separatorOf(const QStringList& lines)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        if (isSeparatorLine(lines[i])) return i;
+    return -1;
+}
+
+// The line whose library name (either language) is name, from line `from` on; -1 when none.
+int lineNamed(const QStringList& lines, const QString& name, int from)
+{
+    for (int i = from; i < lines.size(); ++i)
+        if (libraryName(lines[i], true) == name || libraryName(lines[i], false) == name) return i;
+    return -1;
+}
+
+}  // namespace
+
+TEST(BatchConvert, StandardColumnIsRewrittenFromTheTableAndTheFormerLibraryBecomesTheBackup)
+{
+    QTemporaryDir dir;
+    const QString ws = dir.path() + QStringLiteral("/ws");
+    copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws);
+    const QByteArray before = readWholeFile(ws + QStringLiteral("/piano.dat"));
+    const QStringList old = decodeTextLines(before);
+
+    runConvert(ws);
+    const QByteArray first = readWholeFile(ws + QStringLiteral("/piano.dat"));
+    EXPECT_EQ(readWholeFile(ws + QStringLiteral("/piano.bak")), before);
+    ASSERT_NE(first, before);
+    const QStringList now = decodeTextLines(first);
+
+    // The demo was run under the conditions of a standard already in the archive: the standards
+    // section is unchanged and every line keeps its place.
+    const int sep = separatorOf(old);
+    ASSERT_GT(sep, 0);
+    ASSERT_EQ(now.size(), old.size());
+    for (int i = 0; i <= sep; ++i) EXPECT_EQ(now[i], old[i]) << i;
+
+    // The column rewritten is the one whose fields differ; outside it every character stays.
+    int column = -1;
+    for (int i = sep + 1; i < old.size() && column < 0; ++i)
+        for (int k = 0; k < kMaxStandardFields && column < 0; ++k)
+            if (field(now[i], kStandardFieldStart + kStandardFieldWidth * k, kStandardFieldWidth)
+                != field(old[i], kStandardFieldStart + kStandardFieldWidth * k, kStandardFieldWidth))
+                column = k;
+    ASSERT_GE(column, 0);
+    ASSERT_LT(column, sep);
+    const int at = kStandardFieldStart + kStandardFieldWidth * column;
+    auto fieldOf = [at](const QString& line) { return field(line, at, kStandardFieldWidth); };
+    for (int i = sep + 1; i < old.size(); ++i) {
+        EXPECT_EQ(now[i].left(at - 1), old[i].left(at - 1)) << i;
+        EXPECT_EQ(now[i].mid(at - 1 + kStandardFieldWidth), old[i].mid(at - 1 + kStandardFieldWidth)) << i;
+    }
+
+    // Each named peak of the table gets its measured time with "*" on its substance's line; the
+    // substances before it get times interpolated between the previous named peak's and its own
+    // (the first from index 100 at 210 s), which rise with the library's retention index.
+    const QStringList table = readTextLines(ws + QStringLiteral("/tabl.txt"));
+    int line = sep + 1;
+    long double tPrev = 210;
+    int named = 0;
+    for (int r = 4; r < table.size(); ++r) {
+        const QString name = fieldFrom(table[r], 56).trimmed();
+        if (name.isEmpty() || name == QLatin1String("?")) continue;
+        const int own = lineNamed(now, name, line);
+        ASSERT_GE(own, 0) << name.toStdString();
+        const long double minutes = readReal(field(table[r], 4, 8));
+        const QString f = fieldOf(now[own]);
+        EXPECT_EQ(f.left(1), QStringLiteral("*")) << name.toStdString();
+        const long double t = readReal(f.mid(1));
+        EXPECT_NEAR(static_cast<double>(t), static_cast<double>(minutes * 60), 0.31) << name.toStdString();
+        for (int j = line; j < own; ++j) {
+            const QString g = fieldOf(now[j]);
+            EXPECT_EQ(g.left(1), QStringLiteral(" ")) << j;
+            EXPECT_EQ(g.mid(1), fmtF(readReal(g.mid(1)), 7, 1)) << j;
+            const long double tj = readReal(g.mid(1));
+            EXPECT_GE(tj, std::min(tPrev, t) - 0.05L) << j;
+            EXPECT_LE(tj, std::max(tPrev, t) + 0.05L) << j;
+        }
+        tPrev = t;
+        line = own + 1;
+        ++named;
+    }
+    EXPECT_GT(named, 10);
+    // Index 100 is the interpolation's fixed start: the first substance, methane, lies on it.
+    EXPECT_EQ(fieldOf(now[sep + 1]), QStringLiteral("   210.0"));
+    // Past the last named peak's substance the former times stay.
+    for (int i = line; i < old.size(); ++i) EXPECT_EQ(now[i], old[i]) << i;
+
+    // The same chromatogram once more: the same library, the first result now the backup.
+    runConvert(ws);
+    EXPECT_EQ(readWholeFile(ws + QStringLiteral("/piano.dat")), first);
+    EXPECT_EQ(readWholeFile(ws + QStringLiteral("/piano.bak")), first);
+}
