@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "common/numbers.h"
+#include "common/real6.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,7 +111,10 @@ void computeWindowPoints(Program& p)
 {
     ViewState& v = p.view;
     const int W = std::max(plotWidth(v), 1);
-    v.pointsPerPixel = (static_cast<long double>(v.viewEndSec) - v.viewStartSec) / p.chrom.decimation / W * p.chrom.adcFrequency;
+    // a real of the view state: held as the stored real, so that a column falling exactly half way
+    // between two samples rounds to the even one
+    v.pointsPerPixel =
+        toReal6((static_cast<long double>(v.viewEndSec) - v.viewStartSec) / p.chrom.decimation / W * p.chrom.adcFrequency);
     v.windowStartPoint = static_cast<std::uint16_t>(
         std::clamp<std::int64_t>(nearestInt(p.chrom.adcFrequency * v.viewStartSec / p.chrom.decimation), 0, 65535));
 }

@@ -169,6 +169,31 @@ TEST(PlotCurve, CurveAndBoundaryHalfwayBetweenPixelsRoundToTheEvenRow)
     }
 }
 
+TEST(PlotCurve, SamplesPerColumnAreHeldAsAStoredRealSoExactHalvesRoundToEven)
+{
+    // 180 s at 50 Hz, two raw words a sample, over 600 columns: 7.5 samples a column exactly,
+    // which the working precision alone misses by a hair (90 / 600 has no exact binary form)
+    ViewFixture f(450);
+    f.p.chrom.adcFrequency = 50;
+    f.p.chrom.decimation = 2;
+    f.p.view.viewEndSec = 180;
+    for (int i = 1; i <= f.p.chrom.sampleCount; ++i)
+        f.p.chrom.samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i % 2 == 0 ? 1460 : 0);
+    PlotScene s;
+    drawFrameAndSignalAxis(f.p, s);
+    drawCurve(f.p, s);
+    EXPECT_EQ(f.p.view.pointsPerPixel, 7.5L);
+    const auto& pts = s.ofKind(PlotStep::Kind::Polyline)[0]->points;
+    ASSERT_EQ(pts.size(), 601u);
+    // column x takes sample nearest(7.5 x + 1): 38.5 gives 38, 68.5 gives 68, an even sample
+    for (int x : {5, 9, 13, 21}) {
+        EXPECT_EQ(pts[static_cast<std::size_t>(x) + 1].y(), 265) << x;
+    }
+    // the ruler seven columns in stands on sample 52 (52.5 to even), 2.08 s
+    f.p.view.rulerX = static_cast<std::uint16_t>(f.p.view.plotLeft + 7);
+    EXPECT_DOUBLE_EQ(static_cast<double>(rulerTimeSec(f.p)), 2.08);
+}
+
 TEST(PlotCurve, WindowOfNoLengthIsALineAtTheSampleAfterItsStart)
 {
     ViewFixture f;
