@@ -185,6 +185,9 @@ TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), 
     for (int n : {22, 30}) w.Panel3->layout()->removeWidget(button(n));
     button(22)->setEnabled(false);
     w.Panel3->installEventFilter(new PanelPressFilter(this, w.StringGrid1, [this] { placeBottomButtons(); }));
+    // a press on the grid itself is a press on the bottom panel too; seen before the grid's own
+    // handling, so that the same press already selects the cell the user clicked
+    w.StringGrid1->viewport()->installEventFilter(new PanelPressFilter(this, w.StringGrid1, {}));
 
     auto* box = static_cast<TPaintBox*>(w.PaintBox1);
     box->onReadout = [this](const ze6r::RulerReadout& r) { showReadout(r); };

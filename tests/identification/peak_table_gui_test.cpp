@@ -5,6 +5,7 @@
 #include "app/vn600u2.h"
 #include "groups/grsost.h"
 #include "passport/pasport.h"
+#include "view/paint_box.h"
 #include "identification/wesed.h"
 
 #include <QAbstractButton>
@@ -201,6 +202,19 @@ TEST_F(MainWindowTable, WindowLettersActWhileTheGridHasTheFocus)
     }
     EXPECT_TRUE(forms.form8->isVisible());
     EXPECT_TRUE(forms.form4->isVisible());
+}
+
+// Work on the picture takes the keys from the grid; the next click on a substance cell is still
+// the cell's click and shows the candidates.
+TEST_F(MainWindowTable, SubstanceCellAnswersTheFirstClickAfterWorkOnThePicture)
+{
+    QTest::keyClick(main.get(), Qt::Key_Return);
+    ASSERT_EQ(grid()->rowCount(), 4);
+    QTest::mouseClick(main->PaintBox1, Qt::LeftButton, {}, QPoint(p.view.plotLeft + 50, p.view.plotTop + 20));
+    ASSERT_FALSE(grid()->isEnabled());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell(grid(), 2, 6).center());
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_TRUE(forms.form7->isVisible());
 }
 
 }  // namespace
