@@ -7,6 +7,7 @@
 #include "common/io_error.h"
 #include "marking/detection.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 
 namespace ze6r {
@@ -47,7 +48,9 @@ QByteArray withComment(const QByteArray& file, const QString& text, const QStrin
 void saveComment(Program& p, const QString& text)
 {
     p.chrom.comment = text.left(kCommentLength);
-    const QString path = currentHrmPath(p);
+    // fileName names the open chromatogram in full; the data folder alone may by now be that of a
+    // file subtracted from another folder, where a file of the same name is not this one
+    const QString path = QFileInfo(p.chrom.fileName).isFile() ? p.chrom.fileName : currentHrmPath(p);
     const QDateTime mtime = modificationTime(path);
     const QByteArray bytes = withComment(readWholeFile(path), p.chrom.comment, path);
     replaceFileKeepingTime(path, bytes, mtime);

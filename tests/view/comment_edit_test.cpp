@@ -6,6 +6,7 @@
 #include "common/io_error.h"
 #include "marking/marking_workspace.h"
 #include "marking/pipeline.h"
+#include "view/overlay.h"
 
 #include <QFile>
 
@@ -117,4 +118,20 @@ TEST(CommentEdit, MissingFileIsToldWithItsName)
     CommentWorkspace w;
     QFile::remove(w.path);
     EXPECT_THROW(saveComment(w.p, QStringLiteral("x")), IoError);
+}
+
+TEST(CommentEdit, AfterASubtractionFromAnotherFolderTheOpenFileGetsTheComment)
+{
+    // the subtraction leaves the dialog's folder at the second file's, which may hold a file of
+    // the same name as the one open
+    CommentWorkspace w;
+    QDir(w.dir.path()).mkpath(QStringLiteral("DATA/SERIES2"));
+    const QString other = w.write("SERIES2/H5a.hrm", ze6r::testing::separatedPeaks({30}));
+    const QByteArray otherBytes = readWholeFile(other);
+    w.p.ui.chooseFiles = [&](const FileChoice&) { return QStringList{other}; };
+    ASSERT_TRUE(subtractChromatogram(w.p));
+    ASSERT_EQ(w.p.chrom.dataFolder, QStringLiteral("SERIES2"));
+    saveComment(w.p, QStringLiteral("проба 7"));
+    EXPECT_EQ(readComment(w.path), QStringLiteral("проба 7"));
+    EXPECT_EQ(readWholeFile(other), otherBytes);
 }
