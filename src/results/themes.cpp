@@ -270,6 +270,8 @@ void chooseTheme(Program& p)
     const QStringList chosen = p.ui.chooseFiles(choice);
     if (chosen.isEmpty()) return;
     // The theme is the chosen file's name before its first "."; the file is taken from SPACE.
+    // The whole name is kept (up to the 16 characters a theme may be named with), so that a
+    // theme named with more than twelve characters opens its own file and no other.
     QString name = QFileInfo(chosen.first()).fileName();
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0) name.truncate(dot);
