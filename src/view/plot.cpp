@@ -53,18 +53,19 @@ SignalAxis signalAxis(int plotHeight, long double verticalScale)
     const int H = std::max(plotHeight, 1);
     long double V = 0.15625L / verticalScale;
     const long double L = std::log10(V);
+    // the multiplier is a real of the view state: each tenth is taken of its stored value
     a.tickLabelMultiplier = 1;
     if (L < 0.1L) {
         V *= 10;
-        a.tickLabelMultiplier *= 0.1L;
+        a.tickLabelMultiplier = toReal6(a.tickLabelMultiplier * 0.1L);
     }
     if (L < -0.8L) {
         V *= 10;
-        a.tickLabelMultiplier *= 0.1L;
+        a.tickLabelMultiplier = toReal6(a.tickLabelMultiplier * 0.1L);
     }
     if (L < -1.6L) {
         V *= 10;
-        a.tickLabelMultiplier *= 0.1L;
+        a.tickLabelMultiplier = toReal6(a.tickLabelMultiplier * 0.1L);
     }
     // a plot too low for one tick pixel still gets ticks one pixel apart
     a.tickStepPx = static_cast<std::int16_t>(std::clamp<std::int64_t>(nearestInt(3.0L * H / V * 0.25L), 1, 32767));

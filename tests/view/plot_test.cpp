@@ -1,6 +1,7 @@
 #include "view/plot.h"
 
 #include "common/numbers.h"
+#include "common/real6.h"
 
 #include "view_fixture.h"
 
@@ -35,7 +36,7 @@ TEST(PlotAxis, UnmagnifiedPlotOf300PixelsHasTicksEvery14PixelsLabelledInTens)
     drawFrameAndSignalAxis(f.p, s);
     EXPECT_EQ(f.p.view.countsPerPixel, 146);
     EXPECT_EQ(f.p.view.tickStepPx, 14);
-    EXPECT_DOUBLE_EQ(static_cast<double>(f.p.view.tickLabelMultiplier), 0.01);
+    EXPECT_NEAR(static_cast<double>(f.p.view.tickLabelMultiplier), 0.01, 1e-12);
     // every tick is labelled, from the zero line (y 275) upward and down to the bottom margin
     const std::vector<const PlotStep*> labels = textsAt(s, f.p.view.plotRight + 5);
     ASSERT_FALSE(labels.empty());
@@ -69,10 +70,29 @@ TEST(PlotAxis, TickSpacingFollowsTheMagnification)
 {
     // at 256 the tick value falls below a thousandth: three decades of label multiplier
     const SignalAxis big = signalAxis(300, 256);
-    EXPECT_DOUBLE_EQ(static_cast<double>(big.tickLabelMultiplier), 0.001);
+    EXPECT_NEAR(static_cast<double>(big.tickLabelMultiplier), 0.001, 1e-12);
     EXPECT_EQ(big.tickStepPx, nearestInt(900 / (0.15625L / 256 * 1000) * 0.25L));
     // a plot too low for a whole tick pixel still gets a usable step
     EXPECT_GE(signalAxis(1, 0.5L).tickStepPx, 1);
+}
+
+TEST(PlotAxis, LabelMultiplierIsHeldAsAStoredRealAtEveryStep)
+{
+    // the set-up drag turns a height into the smallest peak through this multiplier, so its
+    // stored form shows in the method's digits: each tenth is taken of the stored value
+    const long double tenth = toReal6(0.1L);
+    const long double hundredth = toReal6(tenth * 0.1L);
+    const long double thousandth = toReal6(hundredth * 0.1L);
+    const struct {
+        long double scale, multiplier;
+    } cases[] = {{0.5L, tenth}, {1, hundredth}, {256, thousandth}};
+    for (const auto& c : cases) {
+        ViewFixture f;
+        f.p.view.verticalScale = c.scale;
+        PlotScene s;
+        drawFrameAndSignalAxis(f.p, s);
+        EXPECT_EQ(f.p.view.tickLabelMultiplier, c.multiplier) << static_cast<double>(c.scale);
+    }
 }
 
 TEST(PlotTimeAxis, StepsWidenByFivesUntilThirtyPixelsApart)
