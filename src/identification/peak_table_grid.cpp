@@ -119,6 +119,9 @@ private:
 
 void showPeakTableView(QTableWidget* grid, const PeakTableView& v)
 {
+    // the cursor stays where the user put it: the grid is refilled after every name change
+    const int currentRow = grid->currentRow();
+    const int currentColumn = grid->currentColumn();
     grid->setUpdatesEnabled(false);
     grid->clearContents();
     grid->setColumnCount(8);
@@ -137,6 +140,8 @@ void showPeakTableView(QTableWidget* grid, const PeakTableView& v)
     for (int c = 0; c < 8 && c < v.headings.size(); ++c) put(0, c, v.headings[c]);
     for (int k = 1; k <= int(v.rows.size()); ++k)
         for (int c = 0; c < 8; ++c) put(k, c, v.rows[k - 1][c]);
+    if (currentRow >= 0 && currentRow < grid->rowCount() && currentColumn >= 0)
+        grid->setCurrentCell(currentRow, currentColumn);
     grid->setUpdatesEnabled(true);
 }
 

@@ -115,6 +115,14 @@ TEST_F(MainWindowTable, DoubleClickOrDClearsAName)
     EXPECT_EQ(p.peaks.peakName[1], QStringLiteral("?"));
     EXPECT_EQ(grid()->item(1, 6)->text(), QStringLiteral("?"));
 
+    // the same key on the Cyrillic layout
+    // the cursor stays on its cell through the refill
+    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid()->currentColumn(), 6);
+    p.peaks.peakName[1] = QStringLiteral("Р1");
+    QTest::sendKeyEvent(QTest::Click, grid(), static_cast<Qt::Key>(0x0412), QStringLiteral("в"), Qt::NoModifier);
+    EXPECT_EQ(p.peaks.peakName[1], QStringLiteral("?"));
+
     // Outside the substance column d changes nothing.
     const QString before = fieldFrom(table()[5], 56);
     grid()->setCurrentCell(2, 2);
