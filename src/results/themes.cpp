@@ -252,7 +252,7 @@ void deactivateBaseWindow(Program& p)
 {
     struct Restore {
         Program& p;
-        ~Restore() { leaveHelpTopic(p); }
+        ~Restore() { leaveHelpTopic(p, kThemeHelpTopic); }
     } restore{p};
     askAndSave(p);
     writeBaseDat(p);
@@ -327,7 +327,7 @@ void nameNewTheme(Program& p, const QString& typedName)
         t.themeKind = t.newKind;
     }
     writeBaseDat(p);
-    leaveHelpTopic(p);
+    leaveHelpTopic(p, kThemeHelpTopic);
     loadTheme(p);
     showCurrentResult(p);
 }

@@ -1,5 +1,6 @@
 #include "results/themes.h"
 
+#include "app/help_text.h"
 #include "common/io_error.h"
 #include "results/day_numbers.h"
 #include "theme_fixture.h"
@@ -136,6 +137,17 @@ TEST(Themes, MarkingAndUnmarkingLeavesNoQuestion)
     EXPECT_EQ(w.themeFile(QStringLiteral("TEST")), before);
     EXPECT_EQ(w.p.helpTopic, 10);
     EXPECT_EQ(readTextLines(w.space(QStringLiteral("base.dat")))[1], QStringLiteral("TEST"));
+}
+
+TEST(Themes, LeavingAfterAnotherWindowTookTheHelpTopicLeavesItsTopic)
+{
+    // Qt activates the next window before it deactivates this one: the newcomer's topic stays.
+    ThemeWorkspace w;
+    w.theme(QStringLiteral("TEST"), {QStringLiteral("C5")}, rowsEvery(4, 7));
+    activateBaseWindow(w.p);
+    enterHelpTopic(w.p, 20);
+    deactivateBaseWindow(w.p);
+    EXPECT_EQ(w.p.helpTopic, 20);
 }
 
 TEST(Themes, AMarkedRowIsDroppedOnlyOnOk)
