@@ -151,10 +151,11 @@ int reduceSignal(const std::vector<std::int16_t>& words, int w, std::array<std::
 
 QString currentHrmPath(const Program& p)
 {
+    // fileName is the full path the user opened; the data folder can name another series (after a
+    // subtraction it is the second file's), where a file of the same name must not be taken.
+    if (QFileInfo(p.chrom.fileName).isFile()) return p.chrom.fileName;
     const QString name = QFileInfo(p.chrom.fileName).fileName();
-    const QString inData = findCi(folderPath(p, p.chrom.dataFolder), name);
-    if (!QFileInfo::exists(inData) && QFileInfo(p.chrom.fileName).isFile()) return p.chrom.fileName;
-    return inData;
+    return findCi(folderPath(p, p.chrom.dataFolder), name);
 }
 
 void loadChromatogram(Program& p)

@@ -31,8 +31,8 @@ int reduceSignal(const std::vector<std::int16_t>& words, int w,
 // The value of one group of w words: the last word for w = 1, 2, else the trimmed mean.
 std::int16_t groupValue(const std::int16_t* group, int w);
 
-// The path of the current chromatogram: programDir/DATA/dataFolder/<file name of fileName>,
-// matched without regard to case; fileName itself when that does not exist but fileName does.
+// The path of the current chromatogram: fileName when it is a file; otherwise
+// programDir/DATA/dataFolder/<file name of fileName>, matched without regard to case.
 QString currentHrmPath(const Program& p);
 
 // Loads the current file into the chromatogram and its stored marks into the peak list, then

@@ -621,3 +621,27 @@ TEST_F(HrmFiles, PassportCopyOfAnUneditedPassportKeepsTheHeader)
     want.header[19] = 1;
     EXPECT_EQ(readWholeFile(path("H2a.hrm")), buildHrm(want));
 }
+
+TEST_F(HrmFiles, TheOpenFileIsTheOneUsedEvenWhenTheDataFolderNamesAnotherSeries)
+{
+    // After a subtraction the data folder is the second file's; a file of the same name there
+    // must not be read or written in place of the open one.
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("DATA/other")));
+    HrmSpec s;
+    s.raw = ramp(300);
+    write(s);
+    HrmSpec other;
+    other.raw = ramp(300, 1000);
+    writeHrm(dir_.path() + QStringLiteral("/DATA/other/H1a.hrm"), other);
+    const QByteArray otherBytes = readWholeFile(dir_.path() + QStringLiteral("/DATA/other/H1a.hrm"));
+    p().chrom.dataFolder = QStringLiteral("other");
+    EXPECT_EQ(currentHrmPath(p()), path(QStringLiteral("H1a.hrm")));
+    loadChromatogram(p());
+    p().peaks.peakCount = 1;
+    p().peaks.peakStart[1] = 10;
+    p().peaks.peakEnd[1] = 20;
+    p().peaks.peakKind[1] = 'M';
+    saveMarking(p());
+    EXPECT_EQ(readWholeFile(dir_.path() + QStringLiteral("/DATA/other/H1a.hrm")), otherBytes);
+    EXPECT_EQ(fileWords()[18], 1);
+}
