@@ -64,7 +64,12 @@ public:
     }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonPress && grid) grid->setEnabled(true);
+        if (e->type() == QEvent::MouseButtonPress && grid && !grid->isEnabled()) {
+            grid->setEnabled(true);
+            // the press came while the grid could not take the focus: it takes it now, so the
+            // arrows move its cursor rather than the picture
+            if (o != grid->parentWidget()) grid->setFocus(Qt::MouseFocusReason);
+        }
         if (e->type() == QEvent::Resize && onResize) onResize();
         return QObject::eventFilter(o, e);
     }

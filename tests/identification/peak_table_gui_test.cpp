@@ -223,6 +223,14 @@ TEST_F(MainWindowTable, SubstanceCellAnswersTheFirstClickAfterWorkOnThePicture)
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell(grid(), 2, 6).center());
     EXPECT_TRUE(grid()->isEnabled());
     EXPECT_TRUE(forms.form7->isVisible());
+    // the keys are the grid's again: Down moves its cursor, not the picture's scale
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    EXPECT_EQ(QApplication::focusWidget(), grid());
+    const long double scale = p.view.verticalScale;
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(), Qt::Key_Down);
+    EXPECT_EQ(p.view.verticalScale, scale);
+    EXPECT_EQ(grid()->currentRow(), 3);
 }
 
 }  // namespace
