@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "common/numbers.h"
+#include "common/real6.h"
 #include "common/text_file.h"
 #include "view/plot.h"
 
@@ -120,8 +121,9 @@ PlotScene chromatogramStrip(Program& p, const GridPercents& percents)
 
     // Full scale (32767 counts) across the strip's width at verticalScale 1.
     const auto C = static_cast<std::int16_t>(std::max<std::int64_t>(1, nearestInt(32767.0L / (R - L))));
-    const long double K = (static_cast<long double>(v.viewEndSec) - v.viewStartSec) / ch.decimation / (B - T)
-                          * ch.adcFrequency;
+    // held as a stored real, as on the screen, so that exact halves of a row round alike
+    const long double K = toReal6((static_cast<long double>(v.viewEndSec) - v.viewStartSec) / ch.decimation /
+                                  (B - T) * ch.adcFrequency);
     const auto S0 = static_cast<std::uint16_t>(
         std::clamp<std::int64_t>(nearestInt(ch.adcFrequency * v.viewStartSec / ch.decimation), 0, 65535));
     v.countsPerPixel = C;
