@@ -34,13 +34,24 @@ unsigned char unicodeToCp1251(char16_t ch)
     return '?';
 }
 
+namespace {
+struct DecodeTable {
+    std::array<char16_t, 256> ch{};
+    DecodeTable()
+    {
+        for (int b = 0; b < 256; ++b) ch[std::size_t(b)] = cp1251ToUnicode(static_cast<unsigned char>(b));
+    }
+};
+}  // namespace
+
 QString fromCp1251(const QByteArray& bytes)
 {
+    static const DecodeTable table;
     QString out;
     out.resize(bytes.size());
     QChar* d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        d[i] = QChar(cp1251ToUnicode(static_cast<unsigned char>(bytes[i])));
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size(); ++i) d[i] = QChar(table.ch[src[i]]);
     return out;
 }
 

@@ -60,12 +60,9 @@ Decimal toDecimal(long double x)
     const long double a = std::fabs(x);
     if (a == 0) return d;
     char buf[64];
-    // Real6 values fit a double exactly, and the double conversion is the fast one; the digits
-    // are the same either way.
-    const double ad = static_cast<double>(a);
-    const auto res = static_cast<long double>(ad) == a
-                         ? std::to_chars(buf, buf + sizeof buf, ad, std::chars_format::scientific, 16)
-                         : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 16);
+    // Seventeen significant digits are what a double holds: every stored value (Real6) is a
+    // double exactly, and the double conversion is the fast one.
+    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(a), std::chars_format::scientific, 16);
     const std::string s(buf, res.ptr);
     const auto e = s.find('e');
     std::string mant = s.substr(0, e);
