@@ -53,10 +53,20 @@ void renameOver(const QString& tempPath, const QString& path)
     }
 }
 
+// True when path already holds exactly these bytes: the replacement would change nothing on disk,
+// and reprocessing writes the same passport, standard and references again and again.
+bool alreadyHolds(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.size() != bytes.size() || !f.open(QIODevice::ReadOnly)) return false;
+    return f.readAll() == bytes;
+}
+
 }  // namespace
 
 void replaceFileVia(const QString& tempPath, const QString& path, const QByteArray& bytes)
 {
+    if (alreadyHolds(path, bytes)) return;
     writeDurably(tempPath, bytes, path);
     renameOver(tempPath, path);
 }
@@ -65,11 +75,15 @@ void replaceFile(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
     const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".new");
-    replaceFileVia(temp, path, bytes);
+    replaceFileVia(temp, path, bytes);  // a file that already holds the bytes is left alone
 }
 
 void replaceFileKeepingTime(const QString& path, const QByteArray& bytes, const QDateTime& mtime)
 {
+    if (alreadyHolds(path, bytes)) {
+        setModificationTime(path, mtime);
+        return;
+    }
     const QFileInfo info(path);
     const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".new");
     writeDurably(temp, bytes, path);

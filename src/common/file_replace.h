@@ -9,7 +9,8 @@
 namespace ze6r {
 
 // Replaces (or creates) path with bytes. Throws IoError naming the file on any failure; the old
-// file is then untouched and no temporary file is left behind.
+// file is then untouched and no temporary file is left behind. A file that already holds exactly
+// these bytes is not written again (every function here).
 void replaceFile(const QString& path, const QByteArray& bytes);
 // As replaceFile, and gives the new file the modification time mtime.
 void replaceFileKeepingTime(const QString& path, const QByteArray& bytes, const QDateTime& mtime);

@@ -84,6 +84,11 @@ TEST(FileReplace, ReplacesWholeAndKeepsTheGivenTime)
     replaceFileKeepingTime(p, "new", t);
     EXPECT_EQ(readWholeFile(p), QByteArray("new"));
     EXPECT_EQ(modificationTime(p).toSecsSinceEpoch(), t.toSecsSinceEpoch());
+    // the same bytes again: the file is left alone (not even its time changes)
+    replaceFile(p, "new");
+    EXPECT_EQ(modificationTime(p).toSecsSinceEpoch(), t.toSecsSinceEpoch());
+    replaceFile(p, "newer");
+    EXPECT_NE(modificationTime(p).toSecsSinceEpoch(), t.toSecsSinceEpoch());
     removeIfExists(p);
     removeIfExists(p);  // a missing file is not an error
     EXPECT_FALSE(QFile::exists(p));
