@@ -15,6 +15,7 @@
 #include "viewer/image.h"
 
 #include <QMetaObject>
+#include <QTableView>
 
 namespace ze6r {
 
@@ -74,6 +75,23 @@ void connectWindows(Program& p, const Forms& f)
         if (f.form1) f.form1->redrawPicture();
     };
     f.form1->setForms(&f);
+    showGridTextsWhole(f);
+}
+
+void showGridTextsWhole(const Forms& f)
+{
+    // A number cut to "0...." reads as another number: every grid of the program shows its texts
+    // as they are, clipped at the cell's edge like a plain string grid, never elided or wrapped.
+    for (Window w : {Window::Main, Window::Help, Window::Parameters, Window::Passport, Window::Library,
+                     Window::Base, Window::References, Window::Possible, Window::Groups, Window::Samples,
+                     Window::Boiling, Window::Pictures}) {
+        QWidget* win = windowOf(f, w);
+        if (!win) continue;
+        for (QTableView* grid : win->findChildren<QTableView*>()) {
+            grid->setTextElideMode(Qt::ElideNone);
+            grid->setWordWrap(false);
+        }
+    }
 }
 
 }  // namespace ze6r

@@ -22,5 +22,7 @@ QWidget* windowOf(const Forms& f, Window w);
 // show raises a window; refresh calls the window's
 // refresh() when it has one; redraw repaints the main picture.
 void connectWindows(Program& p, const Forms& f);
+// Every grid of every window shows its texts whole: clipped at the cell's edge, never elided.
+void showGridTextsWhole(const Forms& f);
 
 }  // namespace ze6r

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -310,4 +311,20 @@ TEST(WindowTexts, EveryHelpButtonCarriesItsHint)
         }
         EXPECT_GE(found, 1) << win->windowTitle().toStdString();
     }
+}
+
+TEST(WindowTexts, NoGridElidesOrWrapsItsTexts)
+{
+    Workspace w;
+    w.start();
+    int grids = 0;
+    for (Window win : {Window::Main, Window::Parameters, Window::Passport, Window::Library, Window::Base,
+                       Window::References, Window::Possible, Window::Groups, Window::Boiling}) {
+        for (QTableView* grid : windowOf(w.forms, win)->findChildren<QTableView*>()) {
+            ++grids;
+            EXPECT_EQ(grid->textElideMode(), Qt::ElideNone) << grid->objectName().toStdString();
+            EXPECT_FALSE(grid->wordWrap()) << grid->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(grids, 9);
 }
