@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "common/file_replace.h"
+#include "common/io_error.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/real6.h"
@@ -172,7 +173,13 @@ void computeGroupComposition(Program& p)
     // The window shows what was computed even when a later step fails.
     p.composition = runGroupComposition(in);
     p.ui.refresh(Window::Groups);
-    computeOctaneRM(p.programDir, p.settings.russianNames, p.composition);
+    // Without the octane table (or with tablr.txt unwritable) only the РМ number is lost: the
+    // user is told which file failed and why, and still sees the tables computed above.
+    try {
+        computeOctaneRM(p.programDir, p.settings.russianNames, p.composition);
+    } catch (const IoError& e) {
+        p.ui.inform(e.message());
+    }
     p.ui.refresh(Window::Groups);
     p.ui.show(Window::Groups);
 }

@@ -215,15 +215,22 @@ TEST(GroupComposition, SubstancesOutsideTheTableAreLeftOutOfTheVolumeWalk)
     for (int g : {1, 2, 4, 5, 6}) EXPECT_EQ(r.volumeGrid[g][15], QStringLiteral(" 0.000")) << g;
 }
 
-TEST(GroupComposition, MissingOktanLeavesACompleteTablrWithoutLine22)
+TEST(GroupComposition, MissingOktanIsToldAndTheComputedTablesAreStillShown)
 {
     ThreePeaks w;
+    QStringList told;
+    w.p.ui.inform = [&told](const QString& text) { told << text; };
     QFile::remove(w.path(QStringLiteral("oktan")));
-    EXPECT_THROW(computeGroupComposition(w.p), IoError);
+    EXPECT_NO_THROW(computeGroupComposition(w.p));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("oktan"))) << told[0].toStdString();
     const QStringList tablr = readTextLines(w.path(QStringLiteral("tablr.txt")));
     ASSERT_EQ(tablr.size(), 21);
     EXPECT_TRUE(tablr[20].startsWith(QStringLiteral("Октановое число (ИМ)")));
-    EXPECT_TRUE(w.shown.empty());
+    EXPECT_EQ(w.shown, std::vector<QString>{QStringLiteral("groups")});
+    EXPECT_TRUE(w.p.composition.computed);
+    EXPECT_FALSE(w.p.composition.rmComputed);
+    EXPECT_EQ(w.p.composition.weightGrid[1][5], QStringLiteral("40.000"));
 }
 
 TEST(GroupComposition, MissingLibraryEndsTheRunBeforeTablr)
