@@ -2,41 +2,35 @@
 
 namespace ze6r {
 
-void PlotScene::line(int x1, int y1, int x2, int y2, std::uint32_t colour, PenMode mode)
+namespace {
+PlotStep shape(PlotStep::Kind kind, int x1, int y1, int x2, int y2, std::uint32_t colour)
 {
     PlotStep s;
-    s.kind = PlotStep::Kind::Line;
+    s.kind = kind;
     s.x1 = x1;
     s.y1 = y1;
     s.x2 = x2;
     s.y2 = y2;
     s.colour = colour;
+    return s;
+}
+}  // namespace
+
+void PlotScene::line(int x1, int y1, int x2, int y2, std::uint32_t colour, PenMode mode)
+{
+    PlotStep s = shape(PlotStep::Kind::Line, x1, y1, x2, y2, colour);
     s.mode = mode;
     steps.push_back(std::move(s));
 }
 
 void PlotScene::fill(int x1, int y1, int x2, int y2, std::uint32_t colour)
 {
-    PlotStep s;
-    s.kind = PlotStep::Kind::Fill;
-    s.x1 = x1;
-    s.y1 = y1;
-    s.x2 = x2;
-    s.y2 = y2;
-    s.colour = colour;
-    steps.push_back(std::move(s));
+    steps.push_back(shape(PlotStep::Kind::Fill, x1, y1, x2, y2, colour));
 }
 
 void PlotScene::frame(int x1, int y1, int x2, int y2, std::uint32_t colour)
 {
-    PlotStep s;
-    s.kind = PlotStep::Kind::Frame;
-    s.x1 = x1;
-    s.y1 = y1;
-    s.x2 = x2;
-    s.y2 = y2;
-    s.colour = colour;
-    steps.push_back(std::move(s));
+    steps.push_back(shape(PlotStep::Kind::Frame, x1, y1, x2, y2, colour));
 }
 
 void PlotScene::text(int x, int y, const QString& t, std::uint32_t colour, int fontSize, int angle)
