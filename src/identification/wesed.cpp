@@ -5,11 +5,15 @@
 #include "common/io_error.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,16 +43,30 @@ TForm7::TForm7(ze6r::Program& program, QWidget* parent)
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The narrow columns were laid out for the program's small font, the one of the picture:
+    // in it the headings and the times read whole, and a row is one line high.
+    QFont small(QStringLiteral("Arial"));
+    small.setPointSize(8);
+    StringGrid1->setFont(small);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(small).height() + 2);
     const int widths[3] = {122, 42, 16};
     const QString headings[3] = {QStringLiteral("Вещество"), QStringLiteral("t ориент"), QStringLiteral("Гр")};
+    // A column is at least as wide as the old layout had it, and wide enough for its heading:
+    // "t ориент" and "Гр" are wider in this font than 42 and 16 pixels leave for text beside
+    // the cell's margins.
+    const int margins = 2 * (StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1) + 1;
+    int total = 0;
     for (int c = 0; c < 3; ++c) {
-        StringGrid1->setColumnWidth(c, widths[c]);
+        const int width = std::max(widths[c], QFontMetrics(small).horizontalAdvance(headings[c]) + margins);
+        StringGrid1->setColumnWidth(c, width);
+        total += width;
         auto* item = new QTableWidgetItem(headings[c]);
         item->setFlags(Qt::ItemIsEnabled);
         StringGrid1->setItem(0, c, item);
     }
     box->addWidget(StringGrid1);
-    resize(122 + 42 + 16 + 40, 320);
+    resize(total + 40, 320);
 
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { StringGrid1DblClick(row); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { ze6r::openHelp(p); });

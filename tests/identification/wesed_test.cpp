@@ -2,6 +2,7 @@
 
 #include "identification/peak_table.h"
 #include "identification/wesed.h"
+#include "fixtures/grid_fit.h"
 
 #include <QTableWidget>
 #include <QTest>
@@ -118,6 +119,18 @@ TEST_F(PossibleWindow, ListLeftOverFromAnEarlierTableNamesNothing)
     w.StringGrid1DblClick(2);
     EXPECT_EQ(p.peaks.peakName[2], QStringLiteral("?"));
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(PossibleWindow, HeadingsTimesAndNamesReadWholeInOneLineRows)
+{
+    TForm7 w(p);
+    w.showFor(2);
+    QTableWidget* g = w.StringGrid1;
+    ASSERT_EQ(g->item(1, 1)->text().trimmed(), QStringLiteral("6.67"));
+    const QStringList unfit = test::unfitTexts(g);
+    EXPECT_TRUE(unfit.isEmpty()) << unfit.join(QLatin1Char('\n')).toStdString();
+    // One line per row, not the double height of a default grid.
+    EXPECT_LT(g->rowHeight(1), 2 * QFontMetrics(g->font()).height());
 }
 
 }  // namespace
