@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QWindow>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -126,6 +128,8 @@ QGroupBox* makePanel(QWidget* parent, const QString& name, const QString& title,
     return g;
 }
 
+constexpr int kGridColumnWidth = 72;
+
 }  // namespace
 
 TForm9::TForm9(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Window), p(program)
@@ -138,7 +142,7 @@ TForm9::TForm9(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     StringGrid1->setGeometry(16, 16, 529, 313);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(72);
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(kGridColumnWidth);
     StringGrid1->verticalHeader()->setMinimumSectionSize(1);
     StringGrid1->verticalHeader()->setDefaultSectionSize(16);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -314,6 +318,16 @@ void TForm9::showGrid()
             f.setBold(r == 0 || c == 0);
             item->setFont(f);
         }
+    // A column is 72 pixels unless a text of it needs more: "Дата анализа" and a long substance
+    // name in bold, or a date marked "DEL ", read whole rather than cut at the cell's edge.
+    const int margins = 2 * (StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1) + 1;
+    for (int c = 0; c < columns; ++c) {
+        int width = kGridColumnWidth;
+        for (int r = 0; r < static_cast<int>(grid.size()); ++r)
+            if (const QTableWidgetItem* item = StringGrid1->item(r, c))
+                width = std::max(width, QFontMetrics(item->font()).horizontalAdvance(item->text()) + margins);
+        StringGrid1->setColumnWidth(c, width);
+    }
     if (row >= 0 && row < StringGrid1->rowCount() && column >= 0 && column < columns)
         StringGrid1->setCurrentCell(row, column);
 }

@@ -6,6 +6,7 @@
 #include "results/results_print.h"
 #include "results/trend.h"
 #include "theme_fixture.h"
+#include "fixtures/grid_fit.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -89,6 +90,19 @@ TEST(BaseWindow, ActivationShowsTheThemeAndTheCurrentResult)
     EXPECT_TRUE(w.form->Image1->isHidden());
     EXPECT_TRUE(w.form->Panel4->isHidden());
     EXPECT_TRUE(w.form->Panel5->isHidden());
+}
+
+TEST(BaseWindow, HeadingsLongNamesAndMarkedDatesReadWhole)
+{
+    BaseWindowFixture w;
+    QTableWidget* g = w.form->StringGrid1;
+    ASSERT_EQ(g->item(0, 0)->text(), QStringLiteral("Дата анализа"));
+    w.doubleClick(1, 0);
+    ASSERT_TRUE(g->item(1, 0)->text().startsWith(QStringLiteral("DEL ")));
+    const QStringList unfit = unfitTexts(g);
+    EXPECT_TRUE(unfit.isEmpty()) << unfit.join(QLatin1Char('\n')).toStdString();
+    // A column whose texts are short keeps the usual width.
+    EXPECT_EQ(g->columnWidth(1), 72);
 }
 
 TEST(BaseWindow, ChooseAThemeAddAResultAndMarkARow)
