@@ -7,17 +7,31 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr std::uint16_t kHelpTopic = 17;
+
+// One line of the font and a pixel above and below it.
+int rowHeight(const QFont& font) { return QFontMetrics(font).height() + 2; }
+
+// What a cell takes besides its text: the focus-frame margin plus one pixel on each side, and
+// the grid line.
+int itemMargins(const QTableWidget* g)
+{
+    return 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+}
 
 QPushButton* speedButton(const QString& caption, const QString& hint, QWidget* parent)
 {
@@ -48,24 +62,32 @@ TForm5::TForm5(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     StringGrid1 = new QTableWidget(0, 8, this);
     StringGrid1->setHorizontalHeaderLabels({"Вещество", "Гр.", "Индекс", "Чувств", "Мол.вес", "Плотн",
                                             "t° кип", "Окт.ч."});
-    const int widths1[] = {162, 24, 60, 42, 56, 50, 50, 36};
-    for (int c = 0; c < 8; ++c) StringGrid1->setColumnWidth(c, widths1[c]);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(18);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setMinimumWidth(520);
-    // The column widths were laid out for a small grid font; the fields keep their blanks.
-    QFont small = StringGrid1->font();
+    // The column widths were laid out for the program's small font, the one of the picture; the
+    // fields keep their blanks. A column too narrow for its heading in that font grows to it.
+    QFont small(QStringLiteral("Arial"));
     small.setPointSize(8);
     StringGrid1->setFont(small);
     StringGrid1->horizontalHeader()->setFont(small);
     StringGrid1->setTextElideMode(Qt::ElideNone);
+    const int widths1[] = {162, 24, 60, 42, 56, 50, 50, 36};
+    const int headerMargins = 2 * StringGrid1->horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin) + 2;
+    int total1 = 0;
+    for (int c = 0; c < 8; ++c) {
+        const QString heading = StringGrid1->horizontalHeaderItem(c)->text();
+        const int width = std::max(widths1[c], QFontMetrics(small).horizontalAdvance(heading) + headerMargins);
+        StringGrid1->setColumnWidth(c, width);
+        total1 += width;
+    }
+    StringGrid1->verticalHeader()->setDefaultSectionSize(rowHeight(small));
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setMinimumWidth(std::max(520, total1 + 40));
 
     StringGrid2 = new QTableWidget(0, 2, this);
     StringGrid2->horizontalHeader()->hide();
     StringGrid2->verticalHeader()->hide();
     StringGrid2->setColumnWidth(0, 80);
     StringGrid2->setColumnWidth(1, 30);
-    StringGrid2->verticalHeader()->setDefaultSectionSize(18);
+    StringGrid2->verticalHeader()->setDefaultSectionSize(rowHeight(small));
     StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid2->setFixedWidth(130);
@@ -143,6 +165,18 @@ void TForm5::fillGrids()
         StringGrid2->setItem(k, 0, new QTableWidgetItem(table.standards[k].name));
         StringGrid2->setItem(k, 1, new QTableWidgetItem(table.standards[k].status));
     }
+    // The names of the standard mixtures run up to 32 characters: the grid widens to the
+    // longest one shown, so that two mixtures starting alike tell apart.
+    const int margins = itemMargins(StringGrid2);
+    int widths2[2] = {80, 30};
+    for (int k = 0; k < standardRows(); ++k)
+        for (int c = 0; c < 2; ++c)
+            widths2[c] = std::max(widths2[c], QFontMetrics(StringGrid2->font()).horizontalAdvance(
+                                                  StringGrid2->item(k, c)->text()) + margins);
+    StringGrid2->setColumnWidth(0, widths2[0]);
+    StringGrid2->setColumnWidth(1, widths2[1]);
+    StringGrid2->setFixedWidth(widths2[0] + widths2[1] + 2 * StringGrid2->frameWidth() +
+                               StringGrid2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid2) + 2);
     // One empty row after the last substance, where a new one is appended.
     StringGrid1->setRowCount(substanceRows() + 1);
     for (int r = 0; r <= substanceRows(); ++r)

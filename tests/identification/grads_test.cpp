@@ -1,6 +1,7 @@
 #include "identification/grads.h"
 
 #include "identification/library_fixture.h"
+#include "fixtures/grid_fit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -55,6 +56,20 @@ TEST_F(LibraryWindow, ShowsSubstancesAndStandards)
     EXPECT_EQ(form->StringGrid2->item(0, 0)->text(), QStringLiteral("Смесь А"));
     EXPECT_EQ(form->StringGrid2->item(0, 1)->text(), QString());
     EXPECT_EQ(form->StringGrid2->item(1, 1)->text(), QStringLiteral("Акт"));
+}
+
+TEST_F(LibraryWindow, HeadingsAndLongMixtureNamesReadWhole)
+{
+    write("SPACE/sm", {"ПИОНА: н-парафины C5-C12, бензол", "ПИОНА: н-парафины C5-C12, толуол"});
+    form->FormActivate();
+    ASSERT_EQ(form->StringGrid2->item(0, 0)->text(), QStringLiteral("ПИОНА: н-парафины C5-C12, бензол"));
+    for (QTableWidget* g : {form->StringGrid1, form->StringGrid2}) {
+        const QStringList unfit = test::unfitTexts(g);
+        EXPECT_TRUE(unfit.isEmpty()) << unfit.join(QLatin1Char('\n')).toStdString();
+    }
+    // The widened standards grid still shows both its columns.
+    QTableWidget* g = form->StringGrid2;
+    EXPECT_GE(g->maximumWidth() - 2 * g->frameWidth(), g->columnWidth(0) + g->columnWidth(1));
 }
 
 TEST_F(LibraryWindow, LeavingUneditedAsksNothing)
