@@ -7,14 +7,19 @@
 #include "common/paths.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -36,6 +41,24 @@ void setCell(QTableWidget* grid, int row, int col, const QString& text)
     grid->setItem(row, col, item);
 }
 
+// A column is at least as wide as the old layout had it and as wide as its longest text in the
+// grid's font; the grid, which has no scroll bars, is as wide as its columns.
+void fitColumns(QTableWidget* grid, const std::vector<int>& least)
+{
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const QFontMetrics fm(grid->font());
+    int total = 0;
+    for (int c = 0; c < int(least.size()); ++c) {
+        int width = least[c];
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = grid->item(r, c))
+                width = std::max(width, fm.horizontalAdvance(item->text()) + margins);
+        grid->setColumnWidth(c, width);
+        total += width;
+    }
+    grid->setFixedWidth(total + 2 * grid->frameWidth() + 2);
+}
+
 }  // namespace
 
 TForm6::TForm6(ze6r::Program& program, QWidget* parent)
@@ -46,18 +69,20 @@ TForm6::TForm6(ze6r::Program& program, QWidget* parent)
     StringGrid1 = new QTableWidget(2, 3, this);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
-    // The status column is a little wider than the old layout's 42 pixels so that "Главный"
-    // reads whole in the grid font.
-    const int widths1[] = {90, 30, 52};
+    // 90, 30 and 42 pixels at the least; refresh widens a column to its longest text, such as
+    // "Главный" or a long substance name.
+    const int widths1[] = {90, 30, 42};
     for (int c = 0; c < 3; ++c) StringGrid1->setColumnWidth(c, widths1[c]);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(18);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setFixedWidth(90 + 30 + 52 + 4);
-    QFont small = StringGrid1->font();
+    StringGrid1->setFixedWidth(90 + 30 + 42 + 4);
+    // The program's small font, the one of the picture; a row is one line of it high.
+    QFont small(QStringLiteral("Arial"));
     small.setPointSize(8);
     StringGrid1->setFont(small);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(small).height() + 2);
     StringGrid1->setTextElideMode(Qt::ElideNone);
 
     StringGrid2 = new QTableWidget(480, 2, this);
@@ -65,7 +90,8 @@ TForm6::TForm6(ze6r::Program& program, QWidget* parent)
     StringGrid2->verticalHeader()->hide();
     StringGrid2->setColumnWidth(0, 94);
     StringGrid2->setColumnWidth(1, 24);
-    StringGrid2->verticalHeader()->setDefaultSectionSize(18);
+    StringGrid2->verticalHeader()->setMinimumSectionSize(1);
+    StringGrid2->verticalHeader()->setDefaultSectionSize(QFontMetrics(small).height() + 2);
     StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid2->setFixedWidth(94 + 24 + 22);
     StringGrid2->setFont(small);
@@ -137,6 +163,7 @@ void TForm6::refresh()
         setCell(StringGrid1, i, 2, refs.referenceName[i] == p.method.mainReferenceName ? QStringLiteral("Главный") : QString());
     }
     for (int c = 0; c < 3; ++c) setCell(StringGrid1, refs.referenceCount + 1, c, QString());
+    fitColumns(StringGrid1, {90, 30, 42});
 }
 
 void TForm6::FormActivate()
@@ -203,6 +230,10 @@ void TForm6::SpeedButton2Click()
         setCell(StringGrid2, i, 0, choices[i].name);
         setCell(StringGrid2, i, 1, choices[i].label);
     }
+    fitColumns(StringGrid2, {94, 24});
+    // The list scrolls: room for its scroll bar besides the columns.
+    StringGrid2->setFixedWidth(StringGrid2->maximumWidth() +
+                               StringGrid2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid2));
     StringGrid1->setCurrentCell(r, 0);
     Image1->hide();
     StringGrid2->show();

@@ -1,4 +1,5 @@
 #include "identification/repers.h"
+#include "fixtures/grid_fit.h"
 
 #include "identification/library.h"
 #include "identification/library_fixture.h"
@@ -48,6 +49,18 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(ReferenceWindow, LongNamesAndTheMainMarkReadWhole)
+{
+    p.refs.referenceName[1] = QStringLiteral("1,2,4-Триметилбензол");
+    form->refresh();
+    QTableWidget* g = form->StringGrid1;
+    ASSERT_EQ(cell(2, 2), QStringLiteral("Главный"));
+    const QStringList unfit = test::unfitTexts(g);
+    EXPECT_TRUE(unfit.isEmpty()) << unfit.join(QLatin1Char('\n')).toStdString();
+    // Without scroll bars the grid itself must hold all three columns.
+    EXPECT_GE(g->maximumWidth() - 2 * g->frameWidth(), g->columnWidth(0) + g->columnWidth(1) + g->columnWidth(2));
+}
 
 TEST_F(ReferenceWindow, ListShowsNamesMinutesAndTheMainReference)
 {
