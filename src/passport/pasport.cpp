@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -33,6 +35,17 @@ QTableWidgetItem* cellItem(const QString& text, bool editable)
     return item;
 }
 
+// A text wider than its cell is cut at the edge, as on a printed form; the cell then shows it
+// whole in its tooltip.
+void tipIfCut(QTableWidgetItem* item)
+{
+    const QTableWidget* g = item->tableWidget();
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+    const bool cut = QFontMetrics(g->font()).horizontalAdvance(item->text()) + margins > g->columnWidth(item->column());
+    const QString tip = cut ? item->text() : QString();
+    if (item->toolTip() != tip) item->setToolTip(tip);
+}
+
 }  // namespace
 
 TForm4::TForm4(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), p(program)
@@ -54,11 +67,11 @@ TForm4::TForm4(Program& program, QWidget* parent) : QWidget(parent, Qt::Window),
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // a click decides
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Texts longer than a cell are cut at its edge, as on a printed form, in a font that lets
-    // a label of 28 characters fit its 165 pixels.
+    // Texts longer than a cell are cut at its edge, as on a printed form, in the program's small
+    // font, the one of the picture, in which the labels of regn.txt fit their 165 pixels.
     StringGrid1->setTextElideMode(Qt::ElideNone);
     StringGrid1->setWordWrap(false);
-    QFont small = StringGrid1->font();
+    QFont small(QStringLiteral("Arial"));
     small.setPointSize(8);
     StringGrid1->setFont(small);
     const int frame = 2 * StringGrid1->frameWidth();
@@ -90,6 +103,7 @@ TForm4::TForm4(Program& program, QWidget* parent) : QWidget(parent, Qt::Window),
     qApp->installEventFilter(this);
 
     connect(StringGrid1, &QTableWidget::cellClicked, this, &TForm4::StringGrid1Click);
+    connect(StringGrid1, &QTableWidget::itemChanged, this, [](QTableWidgetItem* item) { tipIfCut(item); });
     connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &TForm4::ComboBox1Select);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm4::SpeedButton1Click);
 

@@ -1,4 +1,5 @@
 #include "passport/pasport.h"
+#include "fixtures/grid_fit.h"
 
 #include "app/program.h"
 #include "chromatogram/hrm_file.h"
@@ -115,6 +116,24 @@ TEST_F(PassportWindow, ShowsLabelsAndValuesAndKeepsTheHelpTopicWhileActive)
     leave();
     EXPECT_EQ(p.helpTopic, 12);
     EXPECT_TRUE(asked.isEmpty());  // nothing was edited: no question
+}
+
+TEST_F(PassportWindow, ShippedLabelsReadWholeAndACutTextShowsWholeInItsTooltip)
+{
+    QFile::remove(dir.path() + QStringLiteral("/regn.txt"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace/regn.txt"), dir.path() + QStringLiteral("/regn.txt")));
+    form = std::make_unique<TForm4>(p);
+    form->FormActivate();
+    ASSERT_EQ(grid()->item(5, 0)->text(), QStringLiteral("Температура испарителя, °C"));
+    const QStringList unfit = test::unfitTexts(grid());
+    EXPECT_TRUE(unfit.isEmpty()) << unfit.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(grid()->item(5, 0)->toolTip(), QString());
+
+    const QString longComment = QStringLiteral("Прямогонный бензин 62-180 °C, установка АВТ-2, проба утренняя");
+    grid()->item(14, 1)->setText(longComment);
+    EXPECT_EQ(grid()->item(14, 1)->toolTip(), longComment);
+    grid()->item(14, 1)->setText(QStringLiteral("Короткий"));
+    EXPECT_EQ(grid()->item(14, 1)->toolTip(), QString());
 }
 
 TEST_F(PassportWindow, OnlyEditableRowsMarkThePassportChanged)
