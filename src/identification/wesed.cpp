@@ -66,7 +66,8 @@ TForm7::TForm7(ze6r::Program& program, QWidget* parent)
         StringGrid1->setItem(0, c, item);
     }
     box->addWidget(StringGrid1);
-    resize(total + 40, 320);
+    // Wide enough for the caption "Возможные вещества" beside the title bar's buttons.
+    resize(std::max(total + 40, 270), 320);
 
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { StringGrid1DblClick(row); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { ze6r::openHelp(p); });
