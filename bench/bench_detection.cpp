@@ -61,15 +61,15 @@ void BM_ProcessFromDisk(benchmark::State& state)
         else QFile::copy(src, dst);
     }
     QDir(dir.path()).mkpath(QStringLiteral("DATA/BENCH"));
-    HrmSpec spec;
-    spec.frequencyWord = 12;  // 12.5 Hz; Тф 200 ms gives w = 2, so 65536 raw words make 32768 samples
-    spec.header[4] = 1;
-    spec.durationSec = 2.0 * kSamples / 12.5;
+    HrmSpec gen;
+    gen.frequencyWord = 12;  // 12.5 Hz; Тф 200 ms gives w = 2, so 65536 raw words make 32768 samples
+    gen.header[4] = 1;
+    gen.durationSec = 2.0 * kSamples / 12.5;
     for (int k = 1; k <= kPeaks; ++k)
-        spec.peaks.push_back(GenPeak{k * spec.durationSec / (kPeaks + 1), 1500.0 + 30 * (k % 40), 1.0, 0});
-    spec.noiseCounts = 1;
+        gen.peaks.push_back(GenPeak{k * gen.durationSec / (kPeaks + 1), 1500.0 + 30 * (k % 40), 1.0, 0});
+    gen.noiseCounts = 1;
     const QString path = dir.path() + QStringLiteral("/DATA/BENCH/H1a.hrm");
-    writeHrm(path, spec);
+    writeHrm(path, gen);
 
     auto p = std::make_unique<Program>();
     p->programDir = dir.path();

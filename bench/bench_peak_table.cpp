@@ -50,15 +50,15 @@ struct Setup {
         for (int i = 1; i <= kSubstances; ++i) lib << substance(i);
         writeTextLines(dir.filePath(QStringLiteral("piano.dat")), lib);
 
-        HrmSpec spec;
-        spec.frequencyWord = 12;
-        spec.durationSec = 2600;
-        spec.baselineCounts = 200;
-        spec.driftCountsPerMin = 3;
-        spec.noiseCounts = 2;
-        for (int k = 0; k < kPeaks; ++k) spec.peaks.push_back({230.0 + 9.0 * k, 500.0 + 37 * (k % 23), 1.5});
+        HrmSpec gen;
+        gen.frequencyWord = 12;
+        gen.durationSec = 2600;
+        gen.baselineCounts = 200;
+        gen.driftCountsPerMin = 3;
+        gen.noiseCounts = 2;
+        for (int k = 0; k < kPeaks; ++k) gen.peaks.push_back({230.0 + 9.0 * k, 500.0 + 37 * (k % 23), 1.5});
         const QString file = dir.filePath(QStringLiteral("DATA/bench/H1a.hrm"));
-        writeHrm(file, spec);
+        writeHrm(file, gen);
         takeChosenChromatogram(p, file);
         loadChromatogram(p);
         const long double perSec = p.chrom.adcFrequency / p.chrom.decimation;

@@ -96,18 +96,18 @@ void putWord(QByteArray& out, std::int16_t w)
 
 }  // namespace
 
-std::vector<std::int16_t> synthesiseRaw(const HrmSpec& spec)
+std::vector<std::int16_t> synthesiseRaw(const HrmSpec& gen)
 {
-    if (!spec.raw.empty()) return spec.raw;
-    const double f = static_cast<double>(adcFrequencyOfWord(spec.frequencyWord));
-    if (f <= 0 || spec.durationSec <= 0) return {};
-    const auto n = static_cast<std::size_t>(std::llround(spec.durationSec * f));
+    if (!gen.raw.empty()) return gen.raw;
+    const double f = static_cast<double>(adcFrequencyOfWord(gen.frequencyWord));
+    if (f <= 0 || gen.durationSec <= 0) return {};
+    const auto n = static_cast<std::size_t>(std::llround(gen.durationSec * f));
     std::vector<double> signal(n);
     for (std::size_t r = 0; r < n; ++r) {
         const double t = (r + 1) / f;
-        signal[r] = spec.baselineCounts + spec.driftCountsPerMin * t / 60.0;
+        signal[r] = gen.baselineCounts + gen.driftCountsPerMin * t / 60.0;
     }
-    for (const GenPeak& pk : spec.peaks) {
+    for (const GenPeak& pk : gen.peaks) {
         const PeakShape shape(pk);
         const double from = std::max(0.0, (pk.timeSec - shape.reachBefore()) * f - 1);
         const double to = std::min(static_cast<double>(n), (pk.timeSec + shape.reachAfter()) * f);
@@ -115,36 +115,36 @@ std::vector<std::int16_t> synthesiseRaw(const HrmSpec& spec)
             signal[r] += shape.at((r + 1) / f);
     }
     std::vector<std::int16_t> raw(n);
-    Noise noise(spec.seed);
+    Noise noise(gen.seed);
     for (std::size_t r = 0; r < n; ++r) {
         double v = signal[r];
-        if (spec.noiseCounts > 0) v += spec.noiseCounts * noise.next();
+        if (gen.noiseCounts > 0) v += gen.noiseCounts * noise.next();
         raw[r] = static_cast<std::int16_t>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
     }
     return raw;
 }
 
-QByteArray buildHrm(const HrmSpec& spec)
+QByteArray buildHrm(const HrmSpec& gen)
 {
-    const std::vector<std::int16_t> raw = synthesiseRaw(spec);
-    std::array<std::int16_t, 20> header = spec.header;
-    header[0] = spec.frequencyWord;
-    header[14] = static_cast<std::int16_t>(spec.comment.size());
-    header[18] = static_cast<std::int16_t>(spec.marks.size());
+    const std::vector<std::int16_t> raw = synthesiseRaw(gen);
+    std::array<std::int16_t, 20> header = gen.header;
+    header[0] = gen.frequencyWord;
+    header[14] = static_cast<std::int16_t>(gen.comment.size());
+    header[18] = static_cast<std::int16_t>(gen.marks.size());
     QByteArray out;
-    out.reserve(static_cast<qsizetype>(2 * (21 + raw.size() + spec.comment.size() + 3 * spec.marks.size())));
+    out.reserve(static_cast<qsizetype>(2 * (21 + raw.size() + gen.comment.size() + 3 * gen.marks.size())));
     for (std::int16_t w : header) putWord(out, w);
     for (std::int16_t w : raw) putWord(out, w);
-    for (QChar ch : spec.comment) putWord(out, unicodeToCp1251(ch.unicode()));
-    for (const HrmSpec::Mark& m : spec.marks) {
+    for (QChar ch : gen.comment) putWord(out, unicodeToCp1251(ch.unicode()));
+    for (const HrmSpec::Mark& m : gen.marks) {
         putWord(out, static_cast<std::int16_t>(m.start));
         putWord(out, static_cast<std::int16_t>(m.end));
         putWord(out, static_cast<std::int16_t>(static_cast<unsigned char>(m.kind)));
     }
-    putWord(out, spec.lastWord);
+    putWord(out, gen.lastWord);
     return out;
 }
 
-void writeHrm(const QString& path, const HrmSpec& spec) { replaceFile(path, buildHrm(spec)); }
+void writeHrm(const QString& path, const HrmSpec& gen) { replaceFile(path, buildHrm(gen)); }
 
 }  // namespace ze6r

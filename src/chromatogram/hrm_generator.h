@@ -39,12 +39,12 @@ struct HrmSpec {
 };
 
 // The complete file bytes.
-QByteArray buildHrm(const HrmSpec& spec);
+QByteArray buildHrm(const HrmSpec& gen);
 // Writes the file crash-safely; throws IoError naming the file on failure.
-void writeHrm(const QString& path, const HrmSpec& spec);
-// The raw words buildHrm uses: spec.raw when given, else the synthesised signal. Raw word r
+void writeHrm(const QString& path, const HrmSpec& gen);
+// The raw words buildHrm uses: gen.raw when given, else the synthesised signal. Raw word r
 // (0-based) lies at (r + 1) / adcFrequency seconds, the time of the signal sample it ends.
-std::vector<std::int16_t> synthesiseRaw(const HrmSpec& spec);
+std::vector<std::int16_t> synthesiseRaw(const HrmSpec& gen);
 // The frequency a header word 0 stands for: 12 -> 12.5, 6 -> 6.25, 3 -> 3.125, else the word.
 long double adcFrequencyOfWord(std::int16_t word);
 

@@ -192,14 +192,14 @@ TEST(DemoWorkspace, DemoFilesAreWhatTheGeneratorWritesForTheirWords)
         const QByteArray bytes = f.readAll();
         const std::vector<std::int16_t> words = hrmWords(bytes);
         ASSERT_GT(words.size(), 1000u);
-        HrmSpec spec;
-        std::copy(words.begin(), words.begin() + 20, spec.header.begin());
-        spec.frequencyWord = words[0];
-        spec.comment = readComment(dir.filePath(name));
-        const std::size_t rawCount = words.size() - 20 - std::size_t(spec.comment.size()) - 1;
-        spec.raw.assign(words.begin() + 20, words.begin() + 20 + std::ptrdiff_t(rawCount));
-        spec.lastWord = words.back();
-        EXPECT_EQ(buildHrm(spec), bytes) << name.toStdString();
+        HrmSpec gen;
+        std::copy(words.begin(), words.begin() + 20, gen.header.begin());
+        gen.frequencyWord = words[0];
+        gen.comment = readComment(dir.filePath(name));
+        const std::size_t rawCount = words.size() - 20 - std::size_t(gen.comment.size()) - 1;
+        gen.raw.assign(words.begin() + 20, words.begin() + 20 + std::ptrdiff_t(rawCount));
+        gen.lastWord = words.back();
+        EXPECT_EQ(buildHrm(gen), bytes) << name.toStdString();
         EXPECT_EQ(words[0], 12) << name.toStdString();     // 12.5 Hz
         EXPECT_EQ(words[18], 0) << name.toStdString();     // no stored marks: the method detects
         EXPECT_EQ(words.back(), 240) << name.toStdString();  // Тф of the shipped method

@@ -90,13 +90,13 @@ protected:
     {
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("DATA/demo")));
         if (!exists(QStringLiteral("SPACE/pp"))) write(QStringLiteral("SPACE/pp"), {});
-        HrmSpec spec;
-        spec.frequencyWord = 12;
-        spec.durationSec = times.back() + 200;
-        spec.baselineCounts = 100;
-        for (double t : times) spec.peaks.push_back({t, 3000, 3});
+        HrmSpec gen;
+        gen.frequencyWord = 12;
+        gen.durationSec = times.back() + 200;
+        gen.baselineCounts = 100;
+        for (double t : times) gen.peaks.push_back({t, 3000, 3});
         const QString file = path(QStringLiteral("DATA/demo/H1a.hrm"));
-        writeHrm(file, spec);
+        writeHrm(file, gen);
         takeChosenChromatogram(p, file);
         loadChromatogram(p);
         ASSERT_EQ(p.state.processingBlocked, 0);

@@ -54,10 +54,10 @@ struct MarkingWorkspace {
         p.ui.redraw = [this] { ++redraws; };
     }
     QString data(const QString& rel) const { return dir.path() + QStringLiteral("/DATA/") + rel; }
-    QString write(const QString& rel, const HrmSpec& spec) const
+    QString write(const QString& rel, const HrmSpec& gen) const
     {
         const QString path = data(rel);
-        writeHrm(path, spec);
+        writeHrm(path, gen);
         return path;
     }
 };

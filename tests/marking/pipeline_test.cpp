@@ -91,10 +91,10 @@ TEST(Pipeline, MissingRememberedFolderIsToldAndTheDialogStartsInData)
 TEST(Pipeline, StoredMarksAreKeptInFileModeAndReplacedInAutoMode)
 {
     MarkingWorkspace w;
-    HrmSpec spec = separatedPeaks({20, 45, 70});
-    spec.marks = {{100, 140, 'B'}, {141, 170, 'E'}};
-    spec.lastWord = 200;
-    const QString path = w.write("SERIES1/H3a.hrm", spec);
+    HrmSpec gen = separatedPeaks({20, 45, 70});
+    gen.marks = {{100, 140, 'B'}, {141, 170, 'E'}};
+    gen.lastWord = 200;
+    const QString path = w.write("SERIES1/H3a.hrm", gen);
 
     struct Case { std::int16_t mode; int count; char firstKind; };
     for (const Case& c : {Case{2, 2, 'B'}, Case{0, 3, 'M'}}) {

@@ -128,9 +128,9 @@ TEST(ParametersWindow, NewUpMinTakesEffectWhenTheWindowIsLeft)
 {
     Window3 w;
     // one high peak (9.5 mV) and one low (about 1.9 mV)
-    HrmSpec spec = separatedPeaks({30});
-    spec.peaks.push_back(GenPeak{70, 400, 1.0, 0});
-    const QString path = w.write("SERIES1/H1a.hrm", spec);
+    HrmSpec gen = separatedPeaks({30});
+    gen.peaks.push_back(GenPeak{70, 400, 1.0, 0});
+    const QString path = w.write("SERIES1/H1a.hrm", gen);
     w.p.method.methodName = QStringLiteral("fast");
     takeChosenChromatogram(w.p, path);
     processChromatogram(w.p);

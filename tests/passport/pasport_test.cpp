@@ -42,17 +42,17 @@ struct PassportWindow : ::testing::Test {
             writeTextLines(ws + QStringLiteral("/SPACE/") + QString::fromUtf8(name), {"первая", "вторая"});
         writeTextLines(ws + QStringLiteral("/SPACE/gas"), {"Гелий", "Водород", "Азот"});
 
-        HrmSpec spec;
-        spec.durationSec = 60;
-        spec.comment = QStringLiteral("Исходная проба");
-        writeHrm(ws + QStringLiteral("/DATA/DEMO/H1a.hrm"), spec);
+        HrmSpec gen;
+        gen.durationSec = 60;
+        gen.comment = QStringLiteral("Исходная проба");
+        writeHrm(ws + QStringLiteral("/DATA/DEMO/H1a.hrm"), gen);
 
         p.programDir = ws;
         p.chrom.fileName = ws + QStringLiteral("/DATA/DEMO/H1a.hrm");
         p.chrom.dataFolder = QStringLiteral("DEMO");
         p.chrom.carrierGasCode = 1;
         p.chrom.adcFrequency = 12.5L;
-        p.chrom.comment = spec.comment;
+        p.chrom.comment = gen.comment;
         p.helpTopic = 12;
         p.ui.confirm = [this](const QString& t) {
             asked << t;

@@ -114,10 +114,10 @@ TEST(Subtraction, FileFromItselfLeavesMinusTheRemovedOffsetAtWOneAndTwo)
     for (int tf : {80, 160}) {
         OverlayWorkspace w;
         w.p.method.filterTimeMs = static_cast<std::int16_t>(tf);
-        HrmSpec spec = ze6r::testing::separatedPeaks({20, 40}, 3000, 60);
-        spec.baselineCounts = 700;
-        spec.noiseCounts = 3;
-        const QString a = w.write("SERIES1/H1a.hrm", spec);
+        HrmSpec gen = ze6r::testing::separatedPeaks({20, 40}, 3000, 60);
+        gen.baselineCounts = 700;
+        gen.noiseCounts = 3;
+        const QString a = w.write("SERIES1/H1a.hrm", gen);
         w.open(a);
         ASSERT_EQ(w.p.chrom.decimation, tf / 80);
         std::array<std::int16_t, kMaxSamples + 1> raw{};
@@ -156,10 +156,10 @@ TEST(Subtraction, TrimmedMeanKeepsItsFractionUntilTheDifference)
 {
     OverlayWorkspace w;
     w.p.method.filterTimeMs = 320;  // w = 4 at 12.5 Hz
-    HrmSpec spec;
-    spec.frequencyWord = 12;
-    for (int g = 0; g < 200; ++g) spec.raw.insert(spec.raw.end(), {0, 1, 2, 9});
-    const QString a = w.write("SERIES1/H1a.hrm", spec);
+    HrmSpec gen;
+    gen.frequencyWord = 12;
+    for (int g = 0; g < 200; ++g) gen.raw.insert(gen.raw.end(), {0, 1, 2, 9});
+    const QString a = w.write("SERIES1/H1a.hrm", gen);
     w.open(a);
     ASSERT_EQ(w.p.chrom.decimation, 4);
     for (int i = 1; i <= w.p.chrom.sampleCount; ++i) w.p.chrom.samples[static_cast<std::size_t>(i)] = 0;

@@ -208,7 +208,7 @@ int main(int argc, char** argv)
         return args.isEmpty() ? 2 : 0;
     }
 
-    HrmSpec spec;
+    HrmSpec gen;
     QString out, dumpFile, workspace = QDir::currentPath();
     bool dumping = false;
     for (int k = 0; k < args.size(); ++k) {
@@ -218,42 +218,42 @@ int main(int argc, char** argv)
             return args[++k];
         };
         if (a == QLatin1String("--freq")) {
-            spec.frequencyWord = static_cast<std::int16_t>(integer(value(), a, -32768, 32767));
+            gen.frequencyWord = static_cast<std::int16_t>(integer(value(), a, -32768, 32767));
         } else if (a == QLatin1String("--header")) {
             const QString v = value();
             const QStringList nv = v.split(QLatin1Char('='));
             if (nv.size() != 2) fail(a + QStringLiteral(": expected N=V: ") + v);
             const long long n = integer(nv[0], a, 1, 19);
             if (n == 14 || n == 18) fail(a + QStringLiteral(": words 14 and 18 follow the comment and the marks"));
-            spec.header[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(integer(nv[1], a, -32768, 65535));
+            gen.header[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(integer(nv[1], a, -32768, 65535));
         } else if (a == QLatin1String("--duration")) {
-            spec.durationSec = number(value(), a);
+            gen.durationSec = number(value(), a);
         } else if (a == QLatin1String("--peak")) {
             for (const QString& one : value().split(QLatin1Char(','), Qt::SkipEmptyParts))
-                spec.peaks.push_back(peakFrom(one.split(QLatin1Char(':')), a + QLatin1Char(' ') + one));
+                gen.peaks.push_back(peakFrom(one.split(QLatin1Char(':')), a + QLatin1Char(' ') + one));
         } else if (a == QLatin1String("--peaks-file")) {
-            readPeaksFile(value(), spec.peaks);
+            readPeaksFile(value(), gen.peaks);
         } else if (a == QLatin1String("--baseline")) {
-            spec.baselineCounts = number(value(), a);
+            gen.baselineCounts = number(value(), a);
         } else if (a == QLatin1String("--drift")) {
-            spec.driftCountsPerMin = number(value(), a);
+            gen.driftCountsPerMin = number(value(), a);
         } else if (a == QLatin1String("--noise")) {
-            spec.noiseCounts = number(value(), a);
+            gen.noiseCounts = number(value(), a);
         } else if (a == QLatin1String("--seed")) {
-            spec.seed = static_cast<std::uint32_t>(integer(value(), a, 0, 4294967295LL));
+            gen.seed = static_cast<std::uint32_t>(integer(value(), a, 0, 4294967295LL));
         } else if (a == QLatin1String("--raw-file")) {
-            readRawFile(value(), spec.raw);
+            readRawFile(value(), gen.raw);
         } else if (a == QLatin1String("--comment")) {
-            spec.comment = value();
+            gen.comment = value();
         } else if (a == QLatin1String("--mark")) {
             const QString v = value();
             const QStringList m = v.split(QLatin1Char(':'));
             if (m.size() != 3 || m[2].size() != 1) fail(a + QStringLiteral(": expected START:END:KIND: ") + v);
-            spec.marks.push_back({static_cast<std::uint16_t>(integer(m[0], a, 0, 65535)),
+            gen.marks.push_back({static_cast<std::uint16_t>(integer(m[0], a, 0, 65535)),
                                   static_cast<std::uint16_t>(integer(m[1], a, 0, 65535)),
                                   m[2][0].toLatin1()});
         } else if (a == QLatin1String("--tf")) {
-            spec.lastWord = static_cast<std::int16_t>(integer(value(), a, -32768, 32767));
+            gen.lastWord = static_cast<std::int16_t>(integer(value(), a, -32768, 32767));
         } else if (a == QLatin1String("--dump")) {
             dumping = true;
             dumpFile = value();
@@ -268,12 +268,12 @@ int main(int argc, char** argv)
     }
     if (dumping) return dump(dumpFile, workspace);
     if (out.isEmpty()) fail(QStringLiteral("no output file (see hrmgen --help)"));
-    if (spec.marks.size() > 255) fail(QStringLiteral("at most 255 marks"));
-    if (spec.comment.size() > 32767) fail(QStringLiteral("comment too long"));
-    if (spec.raw.empty() && spec.durationSec <= 0)
+    if (gen.marks.size() > 255) fail(QStringLiteral("at most 255 marks"));
+    if (gen.comment.size() > 32767) fail(QStringLiteral("comment too long"));
+    if (gen.raw.empty() && gen.durationSec <= 0)
         std::fprintf(stderr, "hrmgen: no --duration and no --raw-file: the file holds no raw words\n");
     try {
-        writeHrm(out, spec);
+        writeHrm(out, gen);
     } catch (const IoError& e) {
         fail(e.message());
     }
