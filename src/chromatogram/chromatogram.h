@@ -1,6 +1,6 @@
 #pragma once
 // The one chromatogram of the program, its peak list and the processing flags.
-// Per-peak arrays are 1-based: index 0 is unused so that every formula reads as written.
+// Per-peak arrays are 1-based: index 0 is unused, so peak k is element k everywhere.
 #include <QString>
 
 #include <array>
