@@ -434,11 +434,11 @@ TEST_P(DemoGasoline, AnalysisGivesBackItsComposition)
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DemoGasoline,
                          ::testing::Values(DemoSample{"H2a.hrm", "straight-run", 45, 75},
-                                           DemoSample{"H3a.hrm", "reformate", 75, 100},
-                                           DemoSample{"H4a.hrm", "cracking", 75, 100},
-                                           DemoSample{"H5a.hrm", "isomerate", 70, 100},
-                                           DemoSample{"H6a.hrm", "ethanol", 75, 100},
-                                           DemoSample{"H7a.hrm", "mtbe", 75, 100}),
+                                           DemoSample{"H3a.hrm", "reformate", 92, 100},
+                                           DemoSample{"H4a.hrm", "cracking", 85, 94},
+                                           DemoSample{"H5a.hrm", "isomerate", 87, 95},
+                                           DemoSample{"H6a.hrm", "ethanol", 90, 98},
+                                           DemoSample{"H7a.hrm", "mtbe", 90, 98}),
                          [](const ::testing::TestParamInfo<DemoSample>& info) {
                              return std::string(info.param.kind) == "straight-run" ? std::string("straight_run")
                                                                                     : std::string(info.param.kind);
