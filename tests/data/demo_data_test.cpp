@@ -426,8 +426,9 @@ TEST_P(DemoGasoline, AnalysisGivesBackItsComposition)
     }
     EXPECT_GT(p->composition.researchOctane, sample.lowestOctane);
     EXPECT_LT(p->composition.researchOctane, sample.highestOctane);
-    EXPECT_GT(p->composition.rmOctane, 70);
-    EXPECT_LT(p->composition.rmOctane, 100);
+    // The bin estimate of one sample must stay close to its substance-by-substance number: bins
+    // that lump n-paraffins with high-octane neighbours once read 30 units high on naphtha.
+    EXPECT_NEAR(p->composition.rmOctane, p->composition.researchOctane, 12);
     std::printf("%s: named %.2f %%, octane %.2f / %.2f\n", sample.file, named,
                 double(p->composition.researchOctane), double(p->composition.rmOctane));
 }

@@ -172,9 +172,19 @@ def pp_lines(standard_peaks, hrm_bytes):
     return lines, {name: no + 1 for name, no in numbers.items()}
 
 
-def oktan_lines(subs):
-    """31 bins of retention index with the mean research octane number of the library
-    substances in each bin, divided by 100."""
+# Weight, in % wt, of a library substance that no demonstration composition holds: small
+# beside any real component, yet it keeps a value in a bin that none of them reaches.
+ABSENT_WEIGHT = 0.001
+
+
+def oktan_lines(subs, comps):
+    """31 bins of retention index; each coefficient is the research octane number of the bin's
+    substances weighted by their mean content in the demonstration compositions, / 100, so
+    that a bin stands for the substances a gasoline actually holds there."""
+    content = {}
+    for comp in comps.values():
+        for s, pct in comp:
+            content[s.en] = content.get(s.en, 0.0) + pct / len(comps)
     n = len(subs)
     lines = ["Октановые коэффициенты по интервалам индекса удерживания",
              "  Интерв  Индекс Коэфф"]
@@ -189,7 +199,8 @@ def oktan_lines(subs):
             bound = 9999.0
         else:
             bound = round((subs[end - 1].ri + subs[end].ri) / 2.0, 1)
-        coef = sum(s.ron for s in members) / len(members) / 100.0
+        weights = [max(content.get(s.en, 0.0), ABSENT_WEIGHT) for s in members]
+        coef = sum(w * s.ron for w, s in zip(weights, members)) / sum(weights) / 100.0
         label = fmt_i(k, 3) + " C" + str(members[0].carbon).ljust(3)
         lines.append(label.ljust(8)[:8] + fmt_f(bound, 8, 1) + fmt_f(coef, 6, 3))
         start = end
@@ -294,7 +305,7 @@ def write_all(out, subs, compositions_dir, log):
     main_peak = numbers["Toluene"]
     write_lines(os.path.join(ws, "stt"), [standard_key()])
     write_lines(os.path.join(space, "pp"), pp)
-    write_lines(os.path.join(ws, "oktan"), oktan_lines(subs))
+    write_lines(os.path.join(ws, "oktan"), oktan_lines(subs, comps))
     write_lines(os.path.join(space, "treat.dat"), settings_lines(main_peak))
     write_lines(os.path.join(space, METHOD_NAME + ".trp"), method_lines(main_peak))
     write_lines(os.path.join(space, "pictfms"), ["jpg"])
