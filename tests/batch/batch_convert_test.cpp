@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "common/text_file.h"
 #include "identification/library.h"
+#include "fixtures/copy_tree.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,20 +16,6 @@
 using namespace ze6r;
 
 namespace {
-
-void copyTree(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(dst);
-        else
-            ASSERT_TRUE(QFile::copy(src, dst)) << src.toStdString();
-    }
-}
 
 QString runConvert(const QString& ws)
 {
@@ -62,7 +49,7 @@ TEST(BatchConvert, StandardColumnIsRewrittenFromTheTableAndTheFormerLibraryBecom
 {
     QTemporaryDir dir;
     const QString ws = dir.path() + QStringLiteral("/ws");
-    copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws);
+    ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws));
     const QByteArray before = readWholeFile(ws + QStringLiteral("/piano.dat"));
     const QStringList old = decodeTextLines(before);
 

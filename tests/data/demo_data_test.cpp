@@ -14,6 +14,7 @@
 #include "marking/method_file.h"
 #include "marking/parameters.h"
 #include "marking/pipeline.h"
+#include "fixtures/copy_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -322,20 +323,6 @@ struct DemoSample {
     double highestOctane;
 };
 
-// Copies the shipped workspace, so that the road of one analysis can write its files.
-void copyTree(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    const QDir dir(from);
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + fi.fileName();
-        if (fi.isDir())
-            copyTree(fi.absoluteFilePath(), target);
-        else
-            ASSERT_TRUE(QFile::copy(fi.absoluteFilePath(), target)) << target.toStdString();
-    }
-}
-
 struct LibraryEntry {
     QString english;
     QChar group;
@@ -366,7 +353,7 @@ TEST_P(DemoGasoline, AnalysisGivesBackItsComposition)
     const DemoSample sample = GetParam();
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    copyTree(workspacePath(QString()), tmp.path());
+    ASSERT_TRUE(ze6r::testing::copyTree(workspacePath(QString()), tmp.path()));
     auto p = programOn(tmp.path());
     QStringList told;
     p->ui.inform = [&](const QString& t) { told << t; };

@@ -2,6 +2,7 @@
 #include "common/file_replace.h"
 #include "common/numbers.h"
 #include "common/text_file.h"
+#include "fixtures/copy_tree.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,20 +15,6 @@ using namespace ze6r;
 
 namespace {
 
-void copyTree(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(dst);
-        else
-            ASSERT_TRUE(QFile::copy(src, dst)) << src.toStdString();
-    }
-}
-
 }  // namespace
 
 TEST(BatchGroups, GroupsAndBoilingStagesWriteTablrAndBoilingTxt)
@@ -35,7 +22,7 @@ TEST(BatchGroups, GroupsAndBoilingStagesWriteTablrAndBoilingTxt)
     QTemporaryDir dir;
     const QString ws = dir.path() + QStringLiteral("/ws");
     const QString out = dir.path() + QStringLiteral("/out");
-    copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws);
+    ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws));
     const QStringList files = QDir(ws + QStringLiteral("/DATA/DEMO")).entryList({QStringLiteral("*.hrm")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     QProcess proc;

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "groups/accumulation.h"
 #include "identification/peak_table.h"
+#include "fixtures/copy_tree.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -508,14 +509,8 @@ TEST_F(PeakTableSteps, BuildFromAFileWritesTheTableAndEntersTheTableStage)
 TEST_F(PeakTableSteps, BatchWithTableCopiesTheTableFilesAndCountsTheNamedPeaks)
 {
     const QString source = QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace");
-    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString to = path(QStringLiteral("ws/") + QDir(source).relativeFilePath(from));
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
-        ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
-    }
     const QString ws = path(QStringLiteral("ws"));
+    ASSERT_TRUE(ze6r::testing::copyTree(source, ws));
     const QString hrm = joinCi(ws, {QStringLiteral("DATA"), QStringLiteral("DEMO"), QStringLiteral("H1a.hrm")});
     ASSERT_TRUE(QFileInfo::exists(hrm));
 

@@ -3,27 +3,17 @@
 // a DATA folder, and chromatograms written by the generator.
 #include "app/program.h"
 #include "chromatogram/hrm_generator.h"
+#include "fixtures/copy_tree.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <memory>
 
 namespace ze6r::testing {
-
-inline void copyTree(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        if (it.fileInfo().isDir()) QDir().mkpath(dst);
-        else QFile::copy(src, dst);
-    }
-}
 
 // Peaks well apart on a flat baseline, at 12.5 Hz (w = 2 with Тф 200 ms).
 inline HrmSpec separatedPeaks(const std::vector<double>& times, double height = 2000, double durationSec = 120)
@@ -46,7 +36,8 @@ struct MarkingWorkspace {
 
     MarkingWorkspace()
     {
-        copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), dir.path());
+        if (!copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), dir.path()))
+            ADD_FAILURE() << "the shipped workspace could not be copied";
         QDir(dir.path()).mkpath(QStringLiteral("DATA/SERIES1"));
         p.programDir = dir.path();
         p.documentsDir = dir.path() + QStringLiteral("/vndoc");
