@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "common/io_error.h"
 #include "common/paths.h"
+#include "platform/widgets.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,22 +26,6 @@ constexpr std::uint16_t kHelpTopic = 17;
 
 // One line of the font and a pixel above and below it.
 int rowHeight(const QFont& font) { return QFontMetrics(font).height() + 2; }
-
-// What a cell takes besides its text: the focus-frame margin plus one pixel on each side, and
-// the grid line.
-int itemMargins(const QTableWidget* g)
-{
-    return 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
-}
-
-QPushButton* speedButton(const QString& caption, const QString& hint, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setToolTip(hint);
-    b->setFixedSize(25, 25);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 QString cellText(const QTableWidget* grid, int row, int col)
 {
@@ -93,10 +78,10 @@ TForm5::TForm5(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     StringGrid2->setFixedWidth(130);
     StringGrid2->setFont(small);
 
-    SpeedButton1 = speedButton(QStringLiteral("D"), QStringLiteral("Удалить стандарт"), this);
-    SpeedButton2 = speedButton(QStringLiteral("D"), QStringLiteral("Удалить строку"), this);
-    SpeedButton3 = speedButton(QStringLiteral("I"), QStringLiteral("Вставить строку"), this);
-    SpeedButton5 = speedButton(QStringLiteral("?"), QStringLiteral("Подсказка"), this);
+    SpeedButton1 = ze6r::speedButton(QStringLiteral("D"), QStringLiteral("Удалить стандарт"), this);
+    SpeedButton2 = ze6r::speedButton(QStringLiteral("D"), QStringLiteral("Удалить строку"), this);
+    SpeedButton3 = ze6r::speedButton(QStringLiteral("I"), QStringLiteral("Вставить строку"), this);
+    SpeedButton5 = ze6r::speedButton(QStringLiteral("?"), QStringLiteral("Подсказка"), this);
 
     auto* rowButtons = new QHBoxLayout;
     rowButtons->addWidget(SpeedButton2);
@@ -167,7 +152,7 @@ void TForm5::fillGrids()
     }
     // The names of the standard mixtures run up to 32 characters: the grid widens to the
     // longest one shown, so that two mixtures starting alike tell apart.
-    const int margins = itemMargins(StringGrid2);
+    const int margins = ze6r::gridCellMargins(StringGrid2);
     int widths2[2] = {80, 30};
     for (int k = 0; k < standardRows(); ++k)
         for (int c = 0; c < 2; ++c)

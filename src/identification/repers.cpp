@@ -5,6 +5,7 @@
 #include "common/io_error.h"
 #include "common/numbers.h"
 #include "common/paths.h"
+#include "platform/widgets.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -25,15 +26,6 @@ namespace {
 
 constexpr std::uint16_t kHelpTopic = 18;
 
-QPushButton* speedButton(const QString& caption, const QString& hint, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setToolTip(hint);
-    b->setFixedSize(25, 25);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 void setCell(QTableWidget* grid, int row, int col, const QString& text)
 {
     auto* item = new QTableWidgetItem(text);
@@ -45,7 +37,7 @@ void setCell(QTableWidget* grid, int row, int col, const QString& text)
 // grid's font; the grid, which has no scroll bars, is as wide as its columns.
 void fitColumns(QTableWidget* grid, const std::vector<int>& least)
 {
-    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const int margins = ze6r::gridCellMargins(grid);
     const QFontMetrics fm(grid->font());
     int total = 0;
     for (int c = 0; c < int(least.size()); ++c) {
@@ -103,9 +95,9 @@ TForm6::TForm6(ze6r::Program& program, QWidget* parent)
     const QPixmap picture(ze6r::findCi(p.programDir, QStringLiteral("pic18.jpg")));
     if (!picture.isNull()) Image1->setPixmap(picture);
 
-    SpeedButton1 = speedButton(QStringLiteral("D"), QStringLiteral("Удалить указанный"), this);
-    SpeedButton2 = speedButton(QStringLiteral("I"), QStringLiteral("Вставить перед указанным"), this);
-    SpeedButton3 = speedButton(QStringLiteral("?"), QStringLiteral("Подсказка"), this);
+    SpeedButton1 = ze6r::speedButton(QStringLiteral("D"), QStringLiteral("Удалить указанный"), this);
+    SpeedButton2 = ze6r::speedButton(QStringLiteral("I"), QStringLiteral("Вставить перед указанным"), this);
+    SpeedButton3 = ze6r::speedButton(QStringLiteral("?"), QStringLiteral("Подсказка"), this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(SpeedButton1);

@@ -3,6 +3,7 @@
 #include "app/help_text.h"
 #include "app/program.h"
 #include "common/io_error.h"
+#include "platform/widgets.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -55,7 +56,7 @@ TForm7::TForm7(ze6r::Program& program, QWidget* parent)
     // A column is at least as wide as the old layout had it, and wide enough for its heading:
     // "t ориент" and "Гр" are wider in this font than 42 and 16 pixels leave for text beside
     // the cell's margins.
-    const int margins = 2 * (StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1) + 1;
+    const int margins = ze6r::gridCellMargins(StringGrid1);
     int total = 0;
     for (int c = 0; c < 3; ++c) {
         const int width = std::max(widths[c], QFontMetrics(small).horizontalAdvance(headings[c]) + margins);

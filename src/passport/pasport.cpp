@@ -5,6 +5,7 @@
 #include "chromatogram/hrm_file.h"
 #include "common/io_error.h"
 #include "passport/passport.h"
+#include "platform/widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,7 +41,7 @@ QTableWidgetItem* cellItem(const QString& text, bool editable)
 void tipIfCut(QTableWidgetItem* item)
 {
     const QTableWidget* g = item->tableWidget();
-    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+    const int margins = ze6r::gridCellMargins(g);
     const bool cut = QFontMetrics(g->font()).horizontalAdvance(item->text()) + margins > g->columnWidth(item->column());
     const QString tip = cut ? item->text() : QString();
     if (item->toolTip() != tip) item->setToolTip(tip);

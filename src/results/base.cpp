@@ -9,6 +9,7 @@
 #include "results/results_print.h"
 #include "results/themes.h"
 #include "results/trend.h"
+#include "platform/widgets.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -320,7 +321,7 @@ void TForm9::showGrid()
         }
     // A column is 72 pixels unless a text of it needs more: "Дата анализа" and a long substance
     // name in bold, or a date marked "DEL ", read whole rather than cut at the cell's edge.
-    const int margins = 2 * (StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1) + 1;
+    const int margins = ze6r::gridCellMargins(StringGrid1);
     for (int c = 0; c < columns; ++c) {
         int width = kGridColumnWidth;
         for (int r = 0; r < static_cast<int>(grid.size()); ++r)
