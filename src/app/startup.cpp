@@ -59,6 +59,13 @@ QString findProgramDir(const QString& currentDir, const QString& homeDir, const 
     return ws;
 }
 
+QString workspaceTemplateDir(const QString& appDir, const QString& builtIn)
+{
+    const QString installed = QDir(appDir).absoluteFilePath(QStringLiteral("../share/ze6r/workspace"));
+    if (holdsLibrary(installed)) return QDir::cleanPath(installed);
+    return builtIn;
+}
+
 QString defaultDocumentsDir(const QString& homeDir)
 {
 #ifdef Q_OS_WIN

@@ -14,6 +14,10 @@ struct Program;
 // Throws IoError when the workspace cannot be made.
 QString findProgramDir(const QString& currentDir, const QString& homeDir, const QString& templateDir);
 
+// The workspace template the program was installed with: <appDir>/../share/ze6r/workspace
+// when it holds piano.dat (an installed package), otherwise builtIn (the sources it was built from).
+QString workspaceTemplateDir(const QString& appDir, const QString& builtIn);
+
 // ~/vndoc: pictures and printouts.
 QString defaultDocumentsDir(const QString& homeDir);
 

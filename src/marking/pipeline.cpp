@@ -74,10 +74,15 @@ bool openChromatogram(Program& p)
     choice.describe = commentOrNothing;
     const QStringList chosen = p.ui.chooseFiles(choice);
     if (chosen.isEmpty()) return false;
-    takeChosenChromatogram(p, chosen.first());
+    openChosenChromatogram(p, chosen.first());
+    return true;
+}
+
+void openChosenChromatogram(Program& p, const QString& path)
+{
+    takeChosenChromatogram(p, path);
     p.ui.refresh(Window::Main);
     processChromatogram(p);
-    return true;
 }
 
 void processChromatogram(Program& p)

@@ -16,6 +16,9 @@ void takeChosenChromatogram(Program& p, const QString& path);
 // "Файл" -> "Открыть": the open dialog in the remembered data folder, then the pipeline.
 // Returns false when the dialog was cancelled.
 bool openChromatogram(Program& p);
+// The open of one chosen file, as the open dialog does it when the file is chosen there (a file
+// handed to the program by a file manager takes this road too). Throws IoError.
+void openChosenChromatogram(Program& p, const QString& path);
 // Loads fileName, resets the view, marks, identifies and draws it, writes pasp.txt. Does nothing
 // while processingBlocked is set. Throws IoError.
 void processChromatogram(Program& p);

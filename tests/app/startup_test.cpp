@@ -55,6 +55,21 @@ TEST(Startup, ElsewhereTheHomeWorkspaceIsMadeFromTheTemplateOnce)
     EXPECT_THROW(findProgramDir(cur.path(), cur.path(), cur.filePath("nowhere")), IoError);
 }
 
+TEST(Startup, AnInstalledProgramTakesTheTemplateBesideItsOwnFolder)
+{
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath("bin");
+    QDir().mkpath(bin);
+    // no template installed beside the program: the one it was built with
+    EXPECT_EQ(workspaceTemplateDir(bin, "/src/data/workspace"), QString("/src/data/workspace"));
+    // a template without its library is no template
+    QDir().mkpath(prefix.filePath("share/ze6r/workspace/SPACE"));
+    EXPECT_EQ(workspaceTemplateDir(bin, "/src/data/workspace"), QString("/src/data/workspace"));
+    writeBytes(prefix.filePath("share/ze6r/workspace/piano.dat"), "library");
+    EXPECT_EQ(workspaceTemplateDir(bin, "/src/data/workspace"),
+              QDir::cleanPath(prefix.filePath("share/ze6r/workspace")));
+}
+
 TEST(Startup, DocumentsDirectoryGetsTheLaboratoryPictureOnlyWhenNew)
 {
     QTemporaryDir ws, docs;
