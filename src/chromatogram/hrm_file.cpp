@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace ze6r {
 
@@ -37,7 +38,10 @@ void appendWord(QByteArray& out, std::int16_t value)
     out.append(b, 2);
 }
 
-// Where the trailing sections of a file begin, as the writers see them: M is the whole word 18.
+// Where the trailing sections of a file begin. The loader, the comment reader and every writer
+// take them from here, so that a writer cuts the file exactly where the loader found the comment
+// and the marks: word 18 counts the marks in its low byte (a mark count is a byte), and a high
+// byte set by damage moves nothing.
 struct Layout {
     qsizetype W = 0;
     qsizetype L = 0;
@@ -46,19 +50,29 @@ struct Layout {
     qsizetype marksAt() const { return W - 3 * M - 1; }
 };
 
-// The layout of a file a writer is about to rewrite; a file whose header promises more than it
-// holds is refused before anything is written, so that no writer cuts it at a wrong place.
-Layout writerLayout(const std::vector<std::int16_t>& words, const QString& path)
+// The layout of the file's words; empty when the header promises more comment and marks than
+// the file holds, or a negative comment.
+std::optional<Layout> layoutOf(const std::vector<std::int16_t>& words)
 {
     Layout l;
     l.W = static_cast<qsizetype>(words.size());
-    if (l.W < kHrmHeaderWords + 1)
-        throw IoError(path, tr8("файл короче заголовка"));
+    if (l.W < kHrmHeaderWords + 1) return std::nullopt;
     l.L = words[14];
-    l.M = words[18];
-    if (l.L < 0 || l.M < 0 || kHrmHeaderWords + 1 + l.L + 3 * l.M > l.W)
-        throw IoError(path, tr8("заголовок обещает больше комментария и отметок, чем есть в файле"));
+    l.M = words[18] & 0xFF;
+    if (l.L < 0 || kHrmHeaderWords + 1 + l.L + 3 * l.M > l.W) return std::nullopt;
     return l;
+}
+
+QString promisesTooMuch() { return tr8("заголовок обещает больше комментария и отметок, чем есть в файле"); }
+
+// The layout of a file a writer is about to rewrite; a file whose header does not fit it is
+// refused before anything is written, so that no writer cuts it at a wrong place.
+Layout writerLayout(const std::vector<std::int16_t>& words, const QString& path)
+{
+    if (words.size() < std::size_t{kHrmHeaderWords + 1}) throw IoError(path, tr8("файл короче заголовка"));
+    const std::optional<Layout> l = layoutOf(words);
+    if (!l) throw IoError(path, promisesTooMuch());
+    return *l;
 }
 
 // The file's words 0 .. count-1 as bytes: what is left of a block-by-block copy (padded to whole
@@ -182,12 +196,14 @@ void loadChromatogram(Program& p)
     auto decimationFor = [f](std::int64_t t) { return std::max<std::int64_t>(1, nearestInt(f * t / 1000.0L)); };
     std::int64_t w = decimationFor(tf);
 
-    const std::int64_t L = words[14];
-    const std::int64_t M = words[18] & 0xFF;
-    if (L < 0 || kHrmHeaderWords + 1 + L + 3 * M > W)
-        return refuseAs(tr8("заголовок обещает больше комментария и отметок, чем есть в файле"));
+    const std::optional<Layout> layout = layoutOf(words);
+    if (!layout) return refuseAs(promisesTooMuch());
+    const std::int64_t L = layout->L;
+    const std::int64_t M = layout->M;
     if (M > 0 && p.method.markingMode == 2) {
         tf = words[static_cast<std::size_t>(W - 1)];
+        // Тф 0 or below would turn into a 0 in the settings and the next method file.
+        if (tf < 1) return refuseAs(tr8("Тф в файле ") + QString::number(tf) + tr8(" мс, допустимо не меньше 1 мс"));
         w = decimationFor(tf);
     }
 
@@ -196,7 +212,8 @@ void loadChromatogram(Program& p)
     std::int64_t needed = w;
     if (tooLong) {
         needed = R / kMaxSamples + 1;
-        tf = nearestInt(needed * 1000.0L / f);
+        // above 2000 Hz the new Тф can round to 0 ms: it stays at least 1 ms
+        tf = std::max<std::int64_t>(1, nearestInt(needed * 1000.0L / f));
         // Loading starts again with the new Тф; the Тф stored in the file is not taken a second
         // time (it is the one that made the signal too long), and should the rounding of the new
         // Тф still give too small a w, w is the one just computed: the adjustment happens once.
@@ -279,15 +296,11 @@ void loadChromatogram(Program& p)
 QString readComment(const QString& path)
 {
     const std::vector<std::int16_t> words = hrmWords(readWholeFile(path));
-    const auto W = static_cast<std::int64_t>(words.size());
-    if (W < kHrmHeaderWords) return QString();
-    const std::int64_t L = words[14];
-    const std::int64_t M = words[18];
-    const std::int64_t at = W - L - 3 * M - 1;
+    const std::optional<Layout> l = layoutOf(words);
     QString text;
-    if (L <= 0 || at < 0) return text;
-    for (std::int64_t k = 0; k < L && at + k < W && text.size() < kMaxCommentLength; ++k)
-        text.append(QChar(cp1251ToUnicode(static_cast<unsigned char>(words[static_cast<std::size_t>(at + k)] & 0xFF))));
+    if (!l) return text;
+    for (qsizetype k = 0; k < l->L && text.size() < kMaxCommentLength; ++k)
+        text.append(QChar(cp1251ToUnicode(static_cast<unsigned char>(words[static_cast<std::size_t>(l->commentAt() + k)] & 0xFF))));
     return text;
 }
 

@@ -317,9 +317,25 @@ TEST_F(HrmFiles, LongRecordAdjustmentEndsWhenTheNewFilterTimeRoundsTooLow)
     write(s);
     p().method.filterTimeMs = 0;
     loadChromatogram(p());
-    EXPECT_EQ(said_, QStringList{QStringLiteral("Файл велик. Тф устанавливается    0 мс")});
-    EXPECT_EQ(p().chrom.decimation, 2);
-    EXPECT_EQ(p().chrom.sampleCount, 20000);
+    EXPECT_EQ(said_, QStringList{QStringLiteral("Файл велик. Тф устанавливается    1 мс")});
+    EXPECT_EQ(p().method.filterTimeMs, 1);
+    EXPECT_EQ(p().chrom.decimation, 4);
+    EXPECT_EQ(p().chrom.sampleCount, 10000);
+}
+
+TEST_F(HrmFiles, FilterTimeStaysAtLeastOneMillisecondAboveTwoKilohertz)
+{
+    // One raw sample period rounds to 0 ms above 2000 Hz; a Тф of 0 would be written into the
+    // settings and the next method file.
+    HrmSpec s;
+    s.frequencyWord = 4000;
+    s.raw = ramp(600);
+    write(s);
+    p().method.filterTimeMs = 0;
+    loadChromatogram(p());
+    EXPECT_TRUE(said_.isEmpty());
+    EXPECT_EQ(p().method.filterTimeMs, 1);
+    EXPECT_EQ(p().chrom.decimation, 1);
 }
 
 TEST_F(HrmFiles, LargestLegalRecord)
@@ -367,6 +383,11 @@ TEST_F(HrmFiles, UnusableFilesLeaveTheLoadedChromatogram)
     HrmSpec hugeTf = outside;
     hugeTf.marks = {{1, 2, 'M'}};
     hugeTf.lastWord = 30000;  // w = 375 in marking mode 2
+    HrmSpec zeroTf = outside;
+    zeroTf.marks = {{1, 2, 'M'}};
+    zeroTf.lastWord = 0;
+    HrmSpec negativeTf = zeroTf;
+    negativeTf.lastWord = -40;
     HrmSpec endless;
     endless.frequencyWord = 3;
     endless.raw.assign(32768 * 105, 1);  // needs w = 106, Тф 33920 ms: beyond a 16-bit Тф
@@ -380,6 +401,8 @@ TEST_F(HrmFiles, UnusableFilesLeaveTheLoadedChromatogram)
         {"mark beyond the signal", buildHrm(outside), 2, "выходит за пределы сигнала 1..250"},
         {"mark ending before it starts", buildHrm(reversed), 1, "выходит за пределы сигнала"},
         {"decimation above 255", buildHrm(hugeTf), 2, "допустимо не больше 255"},
+        {"stored Тф 0", buildHrm(zeroTf), 2, "Тф в файле 0 мс"},
+        {"stored Тф below 0", buildHrm(negativeTf), 2, "Тф в файле -40 мс"},
         {"record too long for any Тф", buildHrm(endless), 0, "слишком длинна"},
     };
     for (const Case& c : cases) {
@@ -520,6 +543,52 @@ TEST_F(HrmFiles, WritersRefuseAFileThatPromisesMoreThanItHolds)
     EXPECT_THROW(saveMarking(p()), IoError);
     EXPECT_THROW(invertFileData(p()), IoError);
     EXPECT_EQ(readWholeFile(path("H1a.hrm")), b);
+}
+
+TEST_F(HrmFiles, MarkCountWithAHighByteIsReadAlikeByTheLoaderAndEveryWriter)
+{
+    // Word 18 counts the marks in its low byte. A high byte set by damage must not make a writer
+    // look for the comment 768 words earlier than the loader found it.
+    HrmSpec s;
+    s.raw = ramp(3000);
+    s.comment = QStringLiteral("проба");
+    s.marks = {{10, 20, 'B'}, {21, 40, 'E'}};
+    s.lastWord = 240;
+    QByteArray damaged = buildHrm(s);
+    qToLittleEndian<std::int16_t>(0x0102, damaged.data() + 36);
+    writeBytes(damaged);
+
+    p().method.filterTimeMs = 200;
+    p().method.markingMode = 1;
+    p().view.verticalScale = 1;
+    loadChromatogram(p());
+    ASSERT_TRUE(said_.isEmpty()) << said_.join('|').toStdString();
+    EXPECT_EQ(p().peaks.peakCount, 2);
+    EXPECT_EQ(p().peaks.peakEnd[2], 40);
+    EXPECT_EQ(readComment(path("H1a.hrm")), s.comment);
+
+    PassportValues v = passportValuesOf(p().chrom);
+    v.comment = s.comment;
+    const QString copy = saveWithPassport(p(), v);
+    ASSERT_FALSE(copy.isEmpty());
+    const std::vector<std::int16_t> copied = hrmWords(readWholeFile(copy));
+    const std::vector<std::int16_t> source = hrmWords(damaged);
+    ASSERT_EQ(copied.size(), source.size());
+    EXPECT_TRUE(std::equal(source.begin() + 20, source.end() - 1, copied.begin() + 20));
+    EXPECT_EQ(copied[18], 2);
+
+    saveMarking(p());
+    HrmSpec saved = s;
+    saved.header[19] = 1;
+    saved.lastWord = 200;
+    EXPECT_EQ(readWholeFile(path("H1a.hrm")), buildHrm(saved));
+
+    writeBytes(damaged);
+    invertFileData(p());
+    HrmSpec inverted = s;
+    for (auto& v : inverted.raw) v = std::int16_t(-v);
+    inverted.marks.clear();
+    EXPECT_EQ(readWholeFile(path("H1a.hrm")), buildHrm(inverted));
 }
 
 TEST_F(HrmFiles, InvertingTwiceRestoresSignalAndCommentButNotMarks)
