@@ -8,7 +8,9 @@
 
 namespace ze6r {
 
-long double nearest(long double x) { return std::nearbyintl(x); }  // default mode: to even
+// rintl rounds as nearbyintl does in the default mode (to even) without saving and restoring the
+// floating-point environment at each call, which made it the slowest step of a peak measurement.
+long double nearest(long double x) { return std::rintl(x); }
 long double truncate(long double x) { return std::truncl(x); }
 
 std::int64_t nearestInt(long double x)

@@ -67,54 +67,80 @@ DetectionThresholds detectionThresholds(Program& p)
     return t;
 }
 
+int lowestAcceptedHeight(const DetectionThresholds& t, long double minPeakMv)
+{
+    // The height in millivolts, held as Real6, grows with the height in counts, so the heights
+    // that pass are those from one integer up: found once, and each candidate then compares
+    // integers only.
+    auto passes = [&](int h) { return toReal6(static_cast<long double>(h) * t.gain / kCountsPerMv) >= minPeakMv; };
+    int lo = -32768, hi = 32768;  // passes(hi) is taken as true: 32768 stands for no height at all
+    if (passes(lo)) return lo;
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (passes(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
 void detectPeaks(Program& p)
 {
     const DetectionThresholds t = detectionThresholds(p);
     const Chromatogram& c = p.chrom;
     PeakTable& pt = p.peaks;
-    const int n = c.sampleCount;
-    const auto& x = c.samples;
+    const int last = c.sampleCount - 2;
+    const std::int16_t* x = c.samples.data();
     const int rise = floorBound(t.thr);
     const int settle = ceilBound(t.half);
+    const int minHeight = lowestAcceptedHeight(t, p.method.minPeakMv);
+    const std::int64_t minWidth = t.minWidth;
+    auto d = [x](int k) { return static_cast<int>(diff16(x[k + 1], x[k])); };
 
-    enum class State { Idle, Rising, Falling };
-    State state = State::Idle;
+    // The walk idles until a rise, follows the rise to the first fall, and the fall until it
+    // settles; each phase is a loop of its own over the samples.
     int peak = 1;
     int accepted = 0;
-    for (int k = 2; k <= n - 2; ++k) {
-        const std::int16_t d = diff16(x[k + 1], x[k]);
-        if (state == State::Idle && d > rise) {
-            pt.peakStart[peak] = static_cast<std::uint16_t>(k - 1);
-            // Ten samples back lies before the signal for a peak opening this early: its start
-            // level is then the first sample.
-            const std::int16_t startLevel = x[std::max(1, k - 10)];
-            pt.peakStartLevel[peak] = startLevel;
-            pt.peakApexLevel[peak] = startLevel;
-            pt.peakApex[peak] = static_cast<std::uint16_t>(k - 1);
-            state = State::Rising;
-        }
-        if (state == State::Rising) {
-            if (x[k] > pt.peakApexLevel[peak]) {
-                pt.peakApexLevel[peak] = x[k];
-                pt.peakApex[peak] = static_cast<std::uint16_t>(k);
+    int k = 2;
+    while (k <= last) {
+        while (k <= last && d(k) <= rise) ++k;
+        if (k > last) break;
+        const int start = k - 1;
+        // Ten samples back lies before the signal for a peak opening this early: its start
+        // level is then the first sample.
+        const std::int16_t startLevel = x[std::max(1, k - 10)];
+        std::int16_t apexLevel = startLevel;
+        int apex = start;
+        bool open = true;
+        for (;; ++k) {
+            if (k > last) {
+                open = false;
+                break;
             }
-            if (d < 0) state = State::Falling;
-        }
-        if (state == State::Falling && -static_cast<int>(d) < settle) {
-            pt.peakEnd[peak] = static_cast<std::uint16_t>(k - 1);
-            pt.peakEndLevel[peak] = x[k - 1];
-            state = State::Idle;
-            const std::int16_t h =
-                diff16(pt.peakApexLevel[peak], std::min(pt.peakStartLevel[peak], pt.peakEndLevel[peak]));
-            const long double heightMv = toReal6(static_cast<long double>(h) * t.gain / kCountsPerMv);
-            const bool highEnough = heightMv >= p.method.minPeakMv;
-            const bool wideEnough = pt.peakEnd[peak] - pt.peakStart[peak] >= t.minWidth;
-            if (highEnough && wideEnough) {
-                ++accepted;
-                if (accepted == kMaxPeaks) break;
-                ++peak;
+            if (x[k] > apexLevel) {
+                apexLevel = x[k];
+                apex = k;
             }
+            if (d(k) < 0) break;
         }
+        if (open) {
+            while (k <= last && -d(k) >= settle) ++k;
+            open = k <= last;
+        }
+        // The candidate's slot holds what the walk found, accepted or not, as the table shows.
+        pt.peakStart[peak] = static_cast<std::uint16_t>(start);
+        pt.peakStartLevel[peak] = startLevel;
+        pt.peakApexLevel[peak] = apexLevel;
+        pt.peakApex[peak] = static_cast<std::uint16_t>(apex);
+        if (!open) break;  // a peak still open when the walk ends is dropped
+        const std::int16_t endLevel = x[k - 1];
+        pt.peakEnd[peak] = static_cast<std::uint16_t>(k - 1);
+        pt.peakEndLevel[peak] = endLevel;
+        const int h = diff16(apexLevel, std::min(startLevel, endLevel));
+        if (h >= minHeight && (k - 1) - start >= minWidth) {
+            ++accepted;
+            if (accepted == kMaxPeaks) break;
+            ++peak;
+        }
+        ++k;
     }
     pt.peakCount = static_cast<std::uint8_t>(accepted);
     deriveGroupKinds(p);
