@@ -79,17 +79,6 @@ Layout writerLayout(const std::vector<std::int16_t>& words, const QString& path)
 // blocks) after it is cut behind word count-1.
 QByteArray leadingWords(const QByteArray& bytes, qsizetype count) { return bytes.left(2 * count); }
 
-// Rewrites a chromatogram through z.hrm of its folder; a file that is itself named z.hrm goes
-// through a temporary name of its own, so that it is never truncated before its copy is whole.
-void rewriteHrm(const QString& path, const QByteArray& bytes)
-{
-    const QFileInfo info(path);
-    if (info.fileName().compare(QStringLiteral("z.hrm"), Qt::CaseInsensitive) == 0)
-        replaceFile(path, bytes);
-    else
-        replaceFileVia(info.absolutePath() + QStringLiteral("/z.hrm"), path, bytes);
-}
-
 int highestNumberIn(const QString& dir)
 {
     int highest = 0;
@@ -327,8 +316,7 @@ void saveMarking(Program& p)
     }
     appendWord(out, p.method.filterTimeMs);
 
-    rewriteHrm(path, out);
-    setModificationTime(path, mtime);
+    replaceFileKeepingTime(path, out, mtime);
 }
 
 void invertFileData(Program& p)
@@ -347,7 +335,7 @@ void invertFileData(Program& p)
         appendWord(out, static_cast<std::int16_t>(words[static_cast<std::size_t>(l.commentAt() + k)] & 0xFF));
     appendWord(out, words[static_cast<std::size_t>(l.W - 1)]);
 
-    rewriteHrm(path, out);
+    replaceFile(path, out);
 }
 
 PassportValues passportValuesOf(const Chromatogram& c)

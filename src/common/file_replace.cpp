@@ -5,52 +5,47 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace ze6r {
 
 namespace {
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
-// Writes all bytes to a new file and flushes it to disk; on failure removes what it made.
-void writeDurably(const QString& tempPath, const QByteArray& bytes, const QString& forFile)
+QString keyOf(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+QByteArray nativeName(const QString& path) { return QFile::encodeName(path); }
+
+struct HeldFile {
+    QString path;  // as the writer named it
+    QString key;   // absolute and clean, for the readers' look-up
+    QByteArray bytes;
+    std::optional<QDateTime> mtime;
+};
+
+// Folders this process must not write into, each with the reason given to the user.
+std::vector<std::pair<QString, QString>>& refusedFolders()
 {
-    const QByteArray native = QFile::encodeName(tempPath);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throwIoError(forFile, systemError());
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const QString err = systemError();
-            ::close(fd);
-            ::unlink(native.constData());
-            throwIoError(forFile, err);
-        }
-        done += n;
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const QString err = systemError();
-        ::unlink(native.constData());
-        throwIoError(forFile, err);
-    }
+    static std::vector<std::pair<QString, QString>> folders;
+    return folders;
 }
 
-// The rename itself need not reach the disk at once: before and after it the name holds a
-// complete file, the old one or the new one.
-void renameOver(const QString& tempPath, const QString& path)
+void checkWritable(const QString& key, const QString& path)
 {
-    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString err = systemError();
-        ::unlink(QFile::encodeName(tempPath).constData());
-        throwIoError(path, err);
-    }
+    for (const auto& [dir, cause] : refusedFolders())
+        if (key == dir || key.startsWith(dir + QLatin1Char('/'))) throw IoError(path, cause);
 }
 
 // True when path already holds exactly these bytes: the replacement would change nothing on disk,
@@ -62,42 +57,238 @@ bool alreadyHolds(const QString& path, const QByteArray& bytes)
     return f.readAll() == bytes;
 }
 
+bool sameTime(const QDateTime& a, const QDateTime& b) { return a.toMSecsSinceEpoch() == b.toMSecsSinceEpoch(); }
+
+timespec timespecOf(const QDateTime& t)
+{
+    const qint64 ms = t.toMSecsSinceEpoch();
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(ms / 1000);
+    ts.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
+    if (ts.tv_nsec < 0) {
+        ts.tv_nsec += 1000000000;
+        --ts.tv_sec;
+    }
+    return ts;
+}
+
+// One temporary being written: its name, descriptor and the file it will become.
+struct Temporary {
+    const HeldFile* file = nullptr;
+    QByteArray name;
+    int fd = -1;
+};
+
+// A name of this process's own beside target, created exclusively so that no other writer
+// can share it.
+Temporary createTemporary(const HeldFile& f)
+{
+    static unsigned sequence = 0;
+    const QString dir = QFileInfo(f.path).absolutePath();
+    for (int attempt = 0;; ++attempt) {
+        Temporary t;
+        t.file = &f;
+        t.name = nativeName(dir + QStringLiteral("/.ze6r-%1-%2.tmp").arg(::getpid()).arg(++sequence));
+        t.fd = ::open(t.name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (t.fd >= 0) return t;
+        const int err = errno;
+        if (err != EEXIST || attempt > 100) throw IoError(f.path, systemError(err));
+    }
+}
+
+void writeAll(const Temporary& t)
+{
+    const QByteArray& bytes = t.file->bytes;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(t.fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw IoError(t.file->path, systemError(errno));
+        }
+        if (n == 0) throw IoError(t.file->path, systemError(EIO));
+        done += n;
+    }
+    if (t.file->mtime) {
+        const timespec times[2] = {{0, UTIME_OMIT}, timespecOf(*t.file->mtime)};
+        if (::futimens(t.fd, times) != 0) throw IoError(t.file->path, systemError(errno));
+    }
+    // The flushes of all temporaries then run side by side instead of one after another.
+    ::sync_file_range(t.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+// Everything of one commit that must go when it fails: temporaries not yet renamed and open
+// descriptors.
+struct CommitWork {
+    std::vector<Temporary> temps;
+    std::vector<std::pair<QString, int>> folders;  // each folder once, with its descriptor
+    std::size_t renamed = 0;
+
+    ~CommitWork()
+    {
+        for (std::size_t i = renamed; i < temps.size(); ++i) {
+            if (temps[i].fd >= 0) ::close(temps[i].fd);
+            ::unlink(temps[i].name.constData());
+        }
+        for (const auto& f : folders)
+            if (f.second >= 0) ::close(f.second);
+    }
+};
+
+void openFolders(CommitWork& w)
+{
+    for (const Temporary& t : w.temps) {
+        const QString dir = QFileInfo(t.file->path).absolutePath();
+        bool known = false;
+        for (const auto& f : w.folders) known = known || f.first == dir;
+        if (known) continue;
+        const int fd = ::open(nativeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) throw IoError(dir, systemError(errno));
+        w.folders.emplace_back(dir, fd);
+    }
+}
+
+// The order in which one action's files take their names, so that a crash between two renames
+// leaves a workspace the program can go on from: the chromatogram (the measurement and its marks)
+// first; the library's backup before the library, so that the former library always exists
+// under one of the two names; the archives and libraries before stt and base.dat, which name a
+// section or a theme in them; results derived from all of these last.
+int renameRank(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName().toLower();
+    if (name.endsWith(QLatin1String(".hrm"))) return 0;
+    if (name == QLatin1String("piano.bak")) return 1;
+    if (name == QLatin1String("piano.dat") || name == QLatin1String("pp") || name == QLatin1String("tabl.obr") ||
+        name.endsWith(QLatin1String(".db")) || name.endsWith(QLatin1String(".trp")))
+        return 2;
+    if (name == QLatin1String("stt") || name == QLatin1String("base.dat") || name == QLatin1String("treat.dat") ||
+        name == QLatin1String("pictfms"))
+        return 3;
+    return 4;
+}
+
+// Writes the changed files: all temporaries first, flushed together, then the renames in rank order,
+// then one flush of each folder. Temporaries are made before any name changes, so a full disk,
+// a write error or a failed flush leaves every file as it was.
+void replaceTogether(const std::vector<HeldFile>& files)
+{
+    std::vector<const HeldFile*> changed;
+    std::vector<const HeldFile*> retimed;
+    for (const HeldFile& f : files) {
+        if (!alreadyHolds(f.path, f.bytes)) {
+            checkWritable(f.key, f.path);
+            changed.push_back(&f);
+        } else if (f.mtime && !sameTime(QFileInfo(f.path).lastModified(), *f.mtime)) {
+            checkWritable(f.key, f.path);
+            retimed.push_back(&f);
+        }
+    }
+
+    std::stable_sort(changed.begin(), changed.end(),
+                     [](const HeldFile* x, const HeldFile* y) { return renameRank(x->path) < renameRank(y->path); });
+
+    CommitWork w;
+    w.temps.reserve(changed.size());
+    for (const HeldFile* f : changed) {
+        w.temps.push_back(createTemporary(*f));
+        writeAll(w.temps.back());
+    }
+    for (Temporary& t : w.temps) {
+        if (::fdatasync(t.fd) != 0) throw IoError(t.file->path, systemError(errno));
+        const int fd = std::exchange(t.fd, -1);
+        if (::close(fd) != 0) throw IoError(t.file->path, systemError(errno));
+    }
+    openFolders(w);
+    for (const Temporary& t : w.temps) {
+        if (::rename(t.name.constData(), nativeName(t.file->path).constData()) != 0)
+            throw IoError(t.file->path, systemError(errno));
+        ++w.renamed;
+    }
+    for (auto& [dir, fd] : w.folders) {
+        const int err = ::fsync(fd) != 0 ? errno : 0;
+        ::close(std::exchange(fd, -1));
+        if (err != 0) throw IoError(dir, systemError(err));
+    }
+    for (const HeldFile* f : retimed) setModificationTime(f->path, *f->mtime);
+}
+
 }  // namespace
 
-void replaceFileVia(const QString& tempPath, const QString& path, const QByteArray& bytes)
+struct HeldFiles {
+    std::vector<HeldFile> files;
+
+    const HeldFile* find(const QString& key) const
+    {
+        for (const HeldFile& f : files)
+            if (f.key == key) return &f;
+        return nullptr;
+    }
+
+    // A file held twice in one action keeps its first place in the order and its last content.
+    void hold(const QString& path, const QByteArray& bytes, std::optional<QDateTime> mtime)
+    {
+        const QString key = keyOf(path);
+        for (HeldFile& f : files) {
+            if (f.key == key) {
+                f.bytes = bytes;
+                f.mtime = mtime;
+                return;
+            }
+        }
+        files.push_back(HeldFile{path, key, bytes, mtime});
+    }
+};
+
+namespace {
+
+// What the outermost open scope holds; null when no action scope is open. The program is
+// single-threaded, and the scope itself lives on the stack of the action that opened it.
+HeldFiles* openHeld = nullptr;
+
+const HeldFile* heldFile(const QString& path) { return openHeld ? openHeld->find(keyOf(path)) : nullptr; }
+
+void hold(const QString& path, const QByteArray& bytes, std::optional<QDateTime> mtime)
 {
-    if (alreadyHolds(path, bytes)) return;
-    writeDurably(tempPath, bytes, path);
-    renameOver(tempPath, path);
+    ActionFiles action;
+    openHeld->hold(path, bytes, std::move(mtime));
+    action.commit();
 }
 
-void replaceFile(const QString& path, const QByteArray& bytes)
+}  // namespace
+
+ActionFiles::ActionFiles()
 {
-    const QFileInfo info(path);
-    const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".new");
-    replaceFileVia(temp, path, bytes);  // a file that already holds the bytes is left alone
+    if (!openHeld) {
+        held_ = std::make_unique<HeldFiles>();
+        openHeld = held_.get();
+    }
 }
+
+ActionFiles::~ActionFiles()
+{
+    if (held_ && openHeld == held_.get()) openHeld = nullptr;
+}
+
+void ActionFiles::commit()
+{
+    if (!held_ || openHeld != held_.get()) return;
+    // The scope closes first: whatever happens, its content is written once or not at all.
+    openHeld = nullptr;
+    const std::vector<HeldFile> files = std::move(held_->files);
+    held_->files.clear();
+    replaceTogether(files);
+}
+
+void replaceFile(const QString& path, const QByteArray& bytes) { hold(path, bytes, std::nullopt); }
 
 void replaceFileKeepingTime(const QString& path, const QByteArray& bytes, const QDateTime& mtime)
 {
-    if (alreadyHolds(path, bytes)) {
-        setModificationTime(path, mtime);
-        return;
-    }
-    const QFileInfo info(path);
-    const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".new");
-    writeDurably(temp, bytes, path);
-    try {
-        setModificationTime(temp, mtime);
-    } catch (...) {
-        ::unlink(QFile::encodeName(temp).constData());
-        throw;
-    }
-    renameOver(temp, path);
+    hold(path, bytes, mtime);
 }
 
 QByteArray readWholeFile(const QString& path)
 {
+    if (const HeldFile* f = heldFile(path)) return f->bytes;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throwIoError(path, f.errorString());
     QByteArray bytes = f.readAll();
@@ -105,8 +296,11 @@ QByteArray readWholeFile(const QString& path)
     return bytes;
 }
 
+bool fileExists(const QString& path) { return heldFile(path) || QFileInfo::exists(path); }
+
 QDateTime modificationTime(const QString& path)
 {
+    if (const HeldFile* f = heldFile(path)) return f->mtime ? *f->mtime : QDateTime::currentDateTime();
     const QFileInfo info(path);
     if (!info.exists()) throwIoError(path, QStringLiteral("файл не найден"));
     return info.lastModified();
@@ -114,16 +308,51 @@ QDateTime modificationTime(const QString& path)
 
 void setModificationTime(const QString& path, const QDateTime& mtime)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite)) throwIoError(path, f.errorString());
-    if (!f.setFileTime(mtime, QFileDevice::FileModificationTime)) throwIoError(path, f.errorString());
+    checkWritable(keyOf(path), path);
+    const timespec times[2] = {{0, UTIME_OMIT}, timespecOf(mtime)};
+    if (::utimensat(AT_FDCWD, nativeName(path).constData(), times, 0) != 0) throwIoError(path, systemError(errno));
 }
 
 void removeIfExists(const QString& path)
 {
     if (!QFileInfo::exists(path)) return;
+    checkWritable(keyOf(path), path);
     QFile f(path);
     if (!f.remove()) throwIoError(path, f.errorString());
+}
+
+namespace {
+
+const QRegularExpression& temporaryPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.ze6r-(\\d+)-\\d+\\.tmp$"));
+    return pattern;
+}
+
+}  // namespace
+
+bool isReplacementTemporary(const QString& fileName) { return temporaryPattern().match(fileName).hasMatch(); }
+
+int removeDeadTemporaries(const QString& dir)
+{
+    const QRegularExpression& pattern = temporaryPattern();
+    int removed = 0;
+    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch()) continue;
+        const pid_t pid = static_cast<pid_t>(m.captured(1).toLongLong());
+        // A process that still runs may be writing it (EPERM: it runs under another user).
+        const bool alive = pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+        if (alive) continue;
+        if (::unlink(nativeName(dir + QLatin1Char('/') + name).constData()) == 0) ++removed;
+    }
+    return removed;
+}
+
+void refuseWritesUnder(const QString& dir, const QString& cause)
+{
+    refusedFolders().emplace_back(keyOf(dir), cause);
 }
 
 }  // namespace ze6r

@@ -1,28 +1,75 @@
 #pragma once
-// Whole-file replacement: the new content is written completely into a temporary file of the
-// same directory, flushed to disk, and then renamed over the old name, so that at every moment
-// either the complete old file or the complete new one exists under that name.
+// Whole-file replacement. Every file the program changes as a whole (a chromatogram at the
+// marking save, the inversion and the comment save, piano.dat with piano.bak, pp, stt, tabl.txt,
+// tablr.txt, tabl.obr, themes, settings, methods, pictures) goes through here, so that at every
+// moment, also after a crash or a power cut, each name holds its complete old bytes or its
+// complete new bytes.
+//
+// The files of one action (Enter, R, "St", the open-and-process road, one file of ze6r-batch)
+// are replaced together: while an ActionFiles scope is open, replaceFile only holds the new
+// content, the readers below see what is held, and ActionFiles::commit writes every temporary,
+// makes them durable together, renames them over their names in the order they were held and
+// makes each folder durable once. A failure before the first rename leaves every file of the
+// workspace as it was and no temporary behind.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
+
 namespace ze6r {
 
-// Replaces (or creates) path with bytes. Throws IoError naming the file on any failure; the old
-// file is then untouched and no temporary file is left behind. A file that already holds exactly
-// these bytes is not written again (every function here).
+struct HeldFiles;
+
+// One action's file replacements. Scopes nest: an inner scope joins the outermost one, whose
+// commit writes everything; an inner commit only marks the inner part done. A scope left
+// without commit (an exception on the way) drops what it held: no file changes.
+class ActionFiles {
+public:
+    ActionFiles();
+    ~ActionFiles();
+    ActionFiles(const ActionFiles&) = delete;
+    ActionFiles& operator=(const ActionFiles&) = delete;
+
+    // Replaces every held file (the outermost scope only). Throws IoError naming the file and
+    // the system's cause. A failure while writing, flushing or closing the temporaries changes
+    // no file; a failed rename leaves the files renamed before it new and the rest old; a failed
+    // flush of a folder after the renames is reported although every name holds its new file.
+    void commit();
+
+private:
+    std::unique_ptr<HeldFiles> held_;  // null for a scope that joined an outer one
+};
+
+// Replaces (or creates) path with bytes, at once when no ActionFiles scope is open, else held
+// for the scope's commit. A file that already holds exactly these bytes is not written again.
+// Throws IoError naming the file.
 void replaceFile(const QString& path, const QByteArray& bytes);
-// As replaceFile, and gives the new file the modification time mtime.
+// As replaceFile, and the file keeps (or gets) the modification time mtime, also when it
+// already held the bytes.
 void replaceFileKeepingTime(const QString& path, const QByteArray& bytes, const QDateTime& mtime);
-// Writes bytes to the temporary file tempPath (flushed to disk) and renames it over path.
-// Used where the temporary file has a name other installations know ("z", "z.hrm").
-void replaceFileVia(const QString& tempPath, const QString& path, const QByteArray& bytes);
-// Reads a whole file. Throws IoError naming the file when it is missing or unreadable.
+
+// Reads a whole file, or the content an open scope holds for it. Throws IoError naming the file
+// when it is missing or unreadable.
 QByteArray readWholeFile(const QString& path);
-// The file's last modification time; throws IoError when the file is missing.
+// True when the file exists or an open scope holds content for it.
+bool fileExists(const QString& path);
+// The file's last modification time (the held one while a scope holds the file; the present
+// time when the held file gets no time of its own); throws IoError when the file is missing.
 QDateTime modificationTime(const QString& path);
 void setModificationTime(const QString& path, const QDateTime& mtime);
 // Deletes a file; a missing file is not an error. Throws IoError when deletion fails.
 void removeIfExists(const QString& path);
+
+// Temporaries have names of their own, ".ze6r-<pid>-<n>.tmp", created exclusively beside the
+// file they replace: hidden, and matched by no pattern the program lists (*.hrm, *.trp, *.db,
+// "z"), so a temporary left by a killed process never looks like a chromatogram.
+bool isReplacementTemporary(const QString& fileName);
+// Removes from dir the temporaries of processes that no longer run; returns how many.
+int removeDeadTemporaries(const QString& dir);
+
+// From now on this process writes nothing under dir: every replacement there fails with
+// cause (a workspace another process holds, opened for viewing only).
+void refuseWritesUnder(const QString& dir, const QString& cause);
 
 }  // namespace ze6r

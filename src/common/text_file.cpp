@@ -4,7 +4,6 @@
 #include "common/file_replace.h"
 #include "common/io_error.h"
 
-#include <QFile>
 
 namespace ze6r {
 
@@ -27,11 +26,7 @@ QStringList decodeTextLines(const QByteArray& bytes)
 
 QStringList readTextLines(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throwIoError(path, f.errorString());
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) throwIoError(path, f.errorString());
-    return decodeTextLines(bytes);
+    return decodeTextLines(readWholeFile(path));
 }
 
 QString readFirstLine(const QString& path)

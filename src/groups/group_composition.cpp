@@ -170,6 +170,8 @@ void computeGroupComposition(Program& p)
     in.russianNames = p.settings.russianNames;
     in.peaks = &p.peaks;
     in.sums = &p.groups;
+    // tablr.txt is built whole (line 22 included) and replaced once, when the run is complete.
+    ActionFiles action;
     // The window shows what was computed even when a later step fails.
     p.composition = runGroupComposition(in);
     p.ui.refresh(Window::Groups);
@@ -180,6 +182,7 @@ void computeGroupComposition(Program& p)
     } catch (const IoError& e) {
         p.ui.inform(e.message());
     }
+    action.commit();
     p.ui.refresh(Window::Groups);
     p.ui.show(Window::Groups);
 }
@@ -299,7 +302,7 @@ bool saveGroupSample(Program& p)
         for (int col = 1; col <= 14; ++col) row += QLatin1Char(' ') + p.composition.weightGrid[g][col];
         lines << row;
     }
-    replaceFileVia(space + QStringLiteral("/z"), path, encodeTextLines(lines));
+    replaceFile(path, encodeTextLines(lines));
     return true;
 }
 

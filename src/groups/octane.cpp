@@ -1,6 +1,7 @@
 // The РМ octane number: the weights of tabl.txt gathered into retention-index bins of "oktan".
 #include "groups/group_composition.h"
 
+#include "common/file_replace.h"
 #include "common/io_error.h"
 #include "common/numbers.h"
 #include "common/paths.h"
@@ -8,8 +9,6 @@
 #include "common/text_file.h"
 #include "groups/library_walk.h"
 #include "identification/library.h"
-
-#include <QFile>
 
 namespace ze6r {
 
@@ -66,12 +65,11 @@ void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposit
     for (const OctaneBin& b : bins) rm += b.weight * b.coefficient;
     result.rmOctane = toReal6(rm);
     result.rmComputed = true;
-    // Line 22 is appended to the lines of the run; the file keeps them if appending fails.
-    QFile f(tablrPath);
-    if (!f.exists()) throwIoError(tablrPath, QStringLiteral("файл не найден"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) throwIoError(tablrPath, f.errorString());
-    const QByteArray line = encodeTextLines({QStringLiteral("Октановое число (РМ)") + octaneText(result.rmOctane)});
-    if (f.write(line) != line.size() || !f.flush()) throwIoError(tablrPath, f.errorString());
+    // Line 22 joins the lines of the run: within the action's scope tablr.txt is then written
+    // once, whole, with all 22 lines.
+    QByteArray whole = readWholeFile(tablrPath);
+    whole += encodeTextLines({QStringLiteral("Октановое число (РМ)") + octaneText(result.rmOctane)});
+    replaceFile(tablrPath, whole);
 }
 
 }  // namespace ze6r

@@ -146,8 +146,7 @@ void deletePattern(const Program& p, int selectedPattern)
     if (selectedPattern < 1) return;
     const QString path = samplesPath(p.programDir);
     const QStringList lines = readTextLines(path);
-    const QFileInfo info(path);
-    replaceFileVia(info.absolutePath() + QStringLiteral("/z"), path, encodeTextLines(withoutPattern(lines, selectedPattern)));
+    replaceFile(path, encodeTextLines(withoutPattern(lines, selectedPattern)));
 }
 
 }  // namespace ze6r

@@ -135,16 +135,18 @@ QString activeStandardPath(const Program& p) { return findCi(p.programDir, QStri
 void replaceLibrary(const Program& p, const QStringList& lines)
 {
     const QString dat = libraryPath(p);
-    const QByteArray old = readWholeFile(dat);
-    replaceFile(libraryBackupPath(p), old);
-    replaceFileVia(findCi(p.programDir, QStringLiteral("z")), dat, encodeTextLines(lines));
+    // piano.bak takes the old library before piano.dat takes the new one, both or neither.
+    ActionFiles save;
+    replaceFile(libraryBackupPath(p), readWholeFile(dat));
+    replaceFile(dat, encodeTextLines(lines));
+    save.commit();
 }
 
 namespace {
 
 QStringList readIfExists(const QString& path)
 {
-    if (!QFileInfo::exists(path)) return {};
+    if (!fileExists(path)) return {};
     return readTextLines(path);
 }
 

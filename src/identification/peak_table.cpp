@@ -153,6 +153,9 @@ QString peakTablePath(const Program& p)
 void buildPeakTable(Program& p)
 {
     if (p.state.viewState != 1) return;
+    // The marking, pp, stt and tabl.txt are replaced together once the table is complete: a
+    // failure on the way leaves every one of them as it was.
+    ActionFiles action;
     PeakTable& t = p.peaks;
     for (int k = 1; k <= t.peakCount; ++k) {
         const char kind = t.peakKind[k];
@@ -170,6 +173,7 @@ void buildPeakTable(Program& p)
     measureAreas(p);
     computeConcentrations(p, library);
     writePeakTableText(p, library);
+    action.commit();
     p.helpTopic = 16;
 }
 

@@ -24,7 +24,7 @@ const QString kUnnamed = QStringLiteral("?");
 // installation then starts the archive instead of failing.
 QStringList readLinesIfExists(const QString& path)
 {
-    if (!QFileInfo::exists(path)) return {};
+    if (!fileExists(path)) return {};
     return readTextLines(path);
 }
 
@@ -83,11 +83,6 @@ bool validPeak(const Program& p, int k) { return k >= 1 && k <= p.peaks.peakCoun
 QString referenceArchivePath(const Program& p)
 {
     return joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("pp")});
-}
-
-QString referenceTempPath(const Program& p)
-{
-    return joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("z")});
 }
 
 int findReferenceSection(const QStringList& ppLines, const QString& key)
@@ -156,7 +151,7 @@ void identifyReferences(Program& p)
         QStringList out{key};
         if (!pp.isEmpty()) out += pp.mid(1, sectionEnd(pp, 0) - 1);
         out += pp;
-        replaceFileVia(referenceTempPath(p), referenceArchivePath(p), encodeTextLines(out));
+        replaceFile(referenceArchivePath(p), encodeTextLines(out));
         p.state.processingBlocked = 0;
         writeActiveStandard(p, key);
         pp = out;
@@ -258,7 +253,7 @@ void saveReferences(Program& p)
         }
         out << old[i++];
     }
-    replaceFileVia(referenceTempPath(p), referenceArchivePath(p), encodeTextLines(out));
+    replaceFile(referenceArchivePath(p), encodeTextLines(out));
     writeActiveStandard(p, key);
     p.state.processingBlocked = 0;
     setReferenceEntries(p.refs, readReferenceSection(out, 0, russian));

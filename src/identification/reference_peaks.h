@@ -22,7 +22,6 @@ struct Program;
 constexpr int kMinPeaksForReferences = 50;
 
 QString referenceArchivePath(const Program& p);   // SPACE/pp
-QString referenceTempPath(const Program& p);      // SPACE/z
 
 // Index of the key line of the section of key in pp's lines, -1 when there is none.
 int findReferenceSection(const QStringList& ppLines, const QString& key);

@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "chromatogram/hrm_file.h"
+#include "common/file_replace.h"
 #include "common/io_error.h"
 #include "common/numbers.h"
 #include "common/paths.h"
@@ -88,6 +89,8 @@ void openChosenChromatogram(Program& p, const QString& path)
 void processChromatogram(Program& p)
 {
     if (p.state.processingBlocked != 0) return;
+    // stt, a new section of pp and pasp.txt are written together at the end of the road.
+    ActionFiles action;
     p.ui.refresh(Window::Main);  // caption " Файл " + fileName, the editing buttons enabled
     loadChromatogram(p);
     // An empty file leaves the previous signal in memory; marking and identifying it under the
@@ -102,6 +105,7 @@ void processChromatogram(Program& p)
     resetViewForNewChromatogram(p);
     markPeaks(p);
     writePassportText(p);
+    action.commit();
 }
 
 void markPeaks(Program& p)
@@ -115,8 +119,12 @@ void markPeaks(Program& p)
 
 void invertFile(Program& p)
 {
+    // The inverted file and what its processing writes are one action: the loader reads the
+    // held inverted content.
+    ActionFiles action;
     invertFileData(p);
     processChromatogram(p);
+    action.commit();
 }
 
 }  // namespace ze6r

@@ -198,7 +198,12 @@ int runBatch(Program& p, const BatchOptions& options)
         const QString name = QFileInfo(path).fileName();
         const QString progress = QStringLiteral("[%1/%2] %3: ").arg(i + 1).arg(n).arg(name);
         try {
+            // Everything one file's stages write (its marking, pp, stt, the library, the tables,
+            // the copies under --out) is replaced together when its road is complete; a failure
+            // on the way leaves the workspace as it was before this file.
+            ActionFiles action;
             if (!processOne(p, path)) {
+                action.commit();
                 printLine(progress + QStringLiteral("blocked"));
                 allDone = false;
                 continue;
@@ -215,6 +220,7 @@ int runBatch(Program& p, const BatchOptions& options)
             if (boiling && options.outDir.isEmpty()) computeBoilingCurves(p);
             if (!options.outDir.isEmpty())
                 runStages(p, options, QDir(options.outDir).absoluteFilePath(QFileInfo(path).completeBaseName()));
+            action.commit();
             QString done = QStringLiteral("%1 peaks").arg(p.peaks.peakCount);
             if (table) done += QStringLiteral(", %1 identified").arg(identifiedPeakCount(p));
             printLine(progress + done);
