@@ -10,6 +10,7 @@
 #include "identification/repers.h"
 #include "identification/wesed.h"
 #include "marking/unit3.h"
+#include "platform/widgets.h"
 #include "passport/pasport.h"
 #include "results/base.h"
 #include "viewer/image.h"
@@ -61,6 +62,7 @@ void connectWindows(Program& p, const Forms& f)
 {
     p.ui.show = [f](Window w) {
         if (QWidget* win = windowOf(f, w)) {
+            if (w != Window::Main) placeInsideScreen(win, f.form1);
             win->show();
             win->raise();
             win->activateWindow();
