@@ -1,8 +1,7 @@
 #include "app/application.h"
 
+#include "app/action.h"
 #include "app/ui.h"
-#include "common/io_error.h"
-#include "common/real6.h"
 
 #include <QMessageBox>
 
@@ -23,12 +22,8 @@ bool deliverGuarded(const std::function<bool()>& deliver, const std::function<vo
 {
     try {
         return deliver();
-    } catch (const IoError& e) {
-        tell(e.message());
-    } catch (const Real6Overflow&) {
-        tell(QStringLiteral("Число вне допустимого диапазона: действие прервано"));
     } catch (const std::exception& e) {
-        tell(QStringLiteral("Действие прервано: %1").arg(QString::fromLocal8Bit(e.what())));
+        tell(failureMessage(e));
     }
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The application object: the last line of defence for a user action. A file error or a number
-// out of range that a handler did not catch itself ends only that action, with its message, never
-// the program, and what the action had changed before stays changed.
+// The application object: the last resort for a user action. Every handler runs its work through
+// runAction (app/action.h); a failure that escapes a handler all the same ends only that action,
+// with its message, never the program, and what the action had changed before stays changed.
 #include <QApplication>
 
 #include <functional>

@@ -1,11 +1,11 @@
 #include "app/vn600u2.h"
 
+#include "app/action.h"
 #include "app/forms.h"
 #include "app/help1.h"
 #include "app/help_text.h"
 #include "app/program.h"
 #include "app/startup.h"
-#include "common/io_error.h"
 #include "common/paths.h"
 #include "identification/peak_table_grid.h"
 #include "identification/text_export.h"
@@ -120,18 +120,10 @@ TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p
     Label3->setText(QStringLiteral("гр"));
     loadStartPicture();
     // settings; a missing or unreadable file is told and the start goes on with what was read
-    try {
-        ze6r::readSettings(p);
-    } catch (const ze6r::IoError& e) {
-        p.ui.inform(e.message());
-    }
+    ze6r::runAction(p.ui, [this] { ze6r::readSettings(p); });
     setUpPeakTableGrid(StringGrid1);
     // the documents directory, with the laboratory picture on first start
-    try {
-        ze6r::prepareDocumentsDir(p);
-    } catch (const ze6r::IoError& e) {
-        p.ui.inform(e.message());
-    }
+    ze6r::runAction(p.ui, [this] { ze6r::prepareDocumentsDir(p); });
     // nothing is open yet
     p.settings.fragmentWidthMin = 10;
     p.helpTopic = 10;
@@ -363,11 +355,7 @@ void TForm1::redrawPicture()
 void TForm1::runHook(const std::function<void()>& hook)
 {
     if (!hook) return;
-    try {
-        hook();
-    } catch (const ze6r::IoError& e) {
-        p.ui.inform(e.message());
-    }
+    ze6r::runAction(p.ui, hook);
     refresh();
     redrawPicture();
 }
@@ -416,11 +404,7 @@ bool TForm1::dispatchKey(int key)
     // a Cyrillic letter acts as the Latin one on its key, whatever layout is switched on
     if (it == keyBindings.constEnd()) it = keyBindings.constFind(latinKeyOf(key));
     if (it == keyBindings.constEnd() || !*it) return false;
-    try {
-        (*it)();
-    } catch (const ze6r::IoError& e) {
-        p.ui.inform(e.message());
-    }
+    ze6r::runAction(p.ui, *it);
     return true;
 }
 
@@ -446,10 +430,6 @@ void TForm1::changeEvent(QEvent* e)
 
 void TForm1::closeEvent(QCloseEvent* e)
 {
-    try {
-        ze6r::writeSettings(p);
-    } catch (const ze6r::IoError& err) {
-        p.ui.inform(err.message());
-    }
+    ze6r::runAction(p.ui, [this] { ze6r::writeSettings(p); });
     QMainWindow::closeEvent(e);
 }

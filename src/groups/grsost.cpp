@@ -1,5 +1,6 @@
 #include "groups/grsost.h"
 
+#include "app/action.h"
 #include "app/help_text.h"
 #include "app/program.h"
 #include "common/io_error.h"
@@ -158,20 +159,12 @@ void TForm8::SpeedButton3Click()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    try {
-        ze6r::printGroupComposition(p, printer);
-    } catch (const ze6r::IoError& e) {
-        p.ui.inform(e.message());
-    }
+    ze6r::runAction(p.ui, [&] { ze6r::printGroupComposition(p, printer); });
 }
 
 void TForm8::SpeedButton4Click()
 {
-    try {
-        ze6r::saveGroupSample(p);
-    } catch (const ze6r::IoError& e) {
-        p.ui.inform(e.message());
-    }
+    ze6r::runAction(p.ui, [this] { ze6r::saveGroupSample(p); });
 }
 
 void TForm8::SpeedButton5Click()

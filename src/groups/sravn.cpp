@@ -1,8 +1,8 @@
 #include "groups/sravn.h"
 
+#include "app/action.h"
 #include "app/help_text.h"
 #include "app/program.h"
-#include "common/io_error.h"
 #include "groups/group_painter.h"
 
 #include <QKeyEvent>
@@ -50,18 +50,12 @@ void TForm10::showImage() { Image1->setPixmap(QPixmap::fromImage(image)); }
 
 void TForm10::drawPatternComparison()
 {
-    try {
-        state = ze6r::drawPatternComparison(p);
-    } catch (const ze6r::IoError& e) {
-        state = ze6r::PatternComparison{};
-        image = ze6r::drawingImage(ze6r::patternTiles(state));
-        Label1->clear();
-        showImage();
-        informing = true;
-        p.ui.inform(e.message());
-        informing = false;
-        return;
-    }
+    // Nothing of an earlier comparison stays on show while a failure is told.
+    state = ze6r::PatternComparison{};
+    image = ze6r::drawingImage(ze6r::patternTiles(state));
+    Label1->clear();
+    showImage();
+    if (!ze6r::runAction(p.ui, informing, [this] { state = ze6r::drawPatternComparison(p); })) return;
     image = ze6r::drawingImage(ze6r::patternTiles(state));
     Label1->clear();
     markSelectedPattern();
@@ -89,12 +83,7 @@ void TForm10::SpeedButton1Click() { ze6r::openHelp(p); }
 
 void TForm10::SpeedButton2Click()
 {
-    try {
-        ze6r::deletePattern(p, state.selectedPattern);
-    } catch (const ze6r::IoError& e) {
-        p.ui.inform(e.message());
-        return;
-    }
+    if (!ze6r::runAction(p.ui, [this] { ze6r::deletePattern(p, state.selectedPattern); })) return;
     drawPatternComparison();
 }
 

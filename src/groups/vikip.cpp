@@ -1,5 +1,6 @@
 #include "groups/vikip.h"
 
+#include "app/action.h"
 #include "app/help_text.h"
 #include "app/program.h"
 #include "common/io_error.h"
@@ -101,16 +102,12 @@ void TForm11::FormActivate()
     // The message box of a failed computation takes the activation away and gives it back: that
     // return is not a new request, or the message would come back for ever.
     if (std::exchange(afterMessage, false)) return;
-    try {
+    ze6r::runAction(p.ui, informing, [this] {
         const ze6r::BoilingCurves c = ze6r::computeBoilingCurves(p);
         for (int r = 1; r < 22; ++r)
             for (int col = 0; col < 3; ++col) StringGrid1->item(r, col)->setText(c.grid[r][col]);
         Image1->setPixmap(QPixmap::fromImage(ze6r::drawingImage(ze6r::boilingPlot(c))));
-    } catch (const ze6r::IoError& e) {
-        informing = true;
-        p.ui.inform(e.message());
-        informing = false;
-    }
+    });
     ze6r::enterHelpTopic(p, 23);
 }
 
@@ -121,11 +118,7 @@ void TForm11::SpeedButton22Click()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    try {
-        ze6r::printBoilingCurves(p, gridTexts(), printer);
-    } catch (const ze6r::IoError& e) {
-        p.ui.inform(e.message());
-    }
+    ze6r::runAction(p.ui, [&] { ze6r::printBoilingCurves(p, gridTexts(), printer); });
 }
 
 bool TForm11::event(QEvent* e)

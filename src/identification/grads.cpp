@@ -1,8 +1,8 @@
 #include "identification/grads.h"
 
+#include "app/action.h"
 #include "app/help_text.h"
 #include "app/program.h"
-#include "common/io_error.h"
 #include "common/paths.h"
 #include "platform/widgets.h"
 
@@ -121,24 +121,15 @@ bool TForm5::event(QEvent* e)
 
 bool TForm5::ask(const QString& text)
 {
-    ++dialogs;
-    const bool ok = p.ui.confirm(text);
-    --dialogs;
-    return ok;
+    const QScopedValueRollback<int> guard(dialogs, dialogs + 1);
+    return p.ui.confirm(text);
 }
 
 void TForm5::FormActivate()
 {
     ze6r::enterHelpTopic(p, kHelpTopic);
     loaded = true;
-    try {
-        table = ze6r::loadLibraryTable(p);
-    } catch (const ze6r::IoError& err) {
-        table = {};
-        ++dialogs;
-        p.ui.inform(err.message());
-        --dialogs;
-    }
+    if (!ze6r::runAction(p.ui, dialogs, [this] { table = ze6r::loadLibraryTable(p); })) table = {};
     fillGrids();
 }
 
@@ -236,15 +227,11 @@ void TForm5::SpeedButton5Click() { ze6r::openHelp(p); }
 void TForm5::save()
 {
     readGrid();
-    try {
+    // After a failure the flag stays set, so that the next leaving asks again.
+    ze6r::runAction(p.ui, dialogs, [this] {
         ze6r::saveLibraryTable(p, table);
         edited = false;
-    } catch (const ze6r::IoError& err) {
-        // The flag stays set, so that the next leaving asks again.
-        ++dialogs;
-        p.ui.inform(err.message());
-        --dialogs;
-    }
+    });
 }
 
 void TForm5::FormDeactivate()

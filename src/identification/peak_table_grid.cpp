@@ -1,8 +1,8 @@
 #include "identification/peak_table_grid.h"
 
+#include "app/action.h"
 #include "app/program.h"
 #include "app/vn600u2.h"
-#include "common/io_error.h"
 #include "identification/peak_table.h"
 #include "identification/wesed.h"
 
@@ -68,17 +68,6 @@ void raisePanel(TForm1& w)
     w.Splitter1->setSizes({total - kRaisedPanelHeight, kRaisedPanelHeight});
 }
 
-// Runs a table action; a file failure is told with the file and its cause.
-template <typename F>
-void guarded(Program& p, F&& action)
-{
-    try {
-        action();
-    } catch (const IoError& e) {
-        p.ui.inform(e.message());
-    }
-}
-
 // The d key on the grid clears the name of the substance cell under the cursor. The grid has no
 // use for the other letters, so they stay the main window's keys (R the group composition, T the
 // passport, Z the picture file) also after a click on a cell has put the focus into the grid.
@@ -98,7 +87,7 @@ protected:
         if (!isClearKey(key) || p_.state.viewState != 4) return QObject::eventFilter(watched, e);
         const int row = w_.StringGrid1->currentRow();
         if (w_.StringGrid1->currentColumn() == kSubstanceColumn && row >= 1) {
-            guarded(p_, [&] { clearPeakName(p_, row); });
+            runAction(p_.ui, [&] { clearPeakName(p_, row); });
             refillPeakTableGrid(w_, p_);
         }
         return true;
@@ -148,7 +137,7 @@ void showPeakTableView(QTableWidget* grid, const PeakTableView& v)
 void refillPeakTableGrid(TForm1& w, Program& p)
 {
     if (!w.StringGrid1) return;
-    guarded(p, [&] {
+    runAction(p.ui, [&] {
         const PeakTableView v = fillPeakTableGrid(p);
         showPeakTableView(w.StringGrid1, v);
         if (QLabel* l = panelLabel(w, "StaticText1")) l->setText(v.caption);
@@ -160,7 +149,7 @@ void runPeakTableBuild(TForm1& w, Program& p)
 {
     if (p.state.viewState != 1) return;
     bool built = false;
-    guarded(p, [&] {
+    runAction(p.ui, [&] {
         buildPeakTable(p);
         built = true;
     });
@@ -204,7 +193,7 @@ void installPeakTable(TForm1& w, Program& p, std::function<TForm7*()> possible)
     QObject::connect(grid, &QTableWidget::cellDoubleClicked, &w, [&w, &p, possible](int row, int col) {
         if (col != kSubstanceColumn || row < 1 || p.state.viewState != 4) return;
         if (TForm7* form = possible ? possible() : nullptr) form->hide();
-        guarded(p, [&] { clearPeakName(p, row); });
+        runAction(p.ui, [&] { clearPeakName(p, row); });
         refillPeakTableGrid(w, p);
     });
 }

@@ -1,8 +1,8 @@
 #include "identification/repers.h"
 
+#include "app/action.h"
 #include "app/help_text.h"
 #include "app/program.h"
-#include "common/io_error.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "platform/widgets.h"
@@ -172,22 +172,11 @@ int TForm6::selectedRow() const
     return row < 1 ? 1 : row;
 }
 
-void TForm6::report(const ze6r::IoError& err)
-{
-    ++dialogs;
-    p.ui.inform(err.message());
-    --dialogs;
-}
-
 void TForm6::SpeedButton1Click()
 {
     bool deleted = false;
-    try {
-        deleted = ze6r::deleteReference(p, selectedRow());
-    } catch (const ze6r::IoError& err) {
-        deleted = true;  // the list may have changed before the save failed
-        report(err);
-    }
+    // a failed save may come after the list has changed
+    if (!ze6r::runAction(p.ui, dialogs, [&] { deleted = ze6r::deleteReference(p, selectedRow()); })) deleted = true;
     // The rows are numbered anew: a reference still waiting for its name would be looked for
     // in the wrong row, so its choice is dropped.
     if (deleted) closeChoice();
@@ -206,13 +195,8 @@ void TForm6::SpeedButton2Click()
     const int r = std::min(selectedRow(), p.refs.referenceCount + 1);
     QList<ze6r::ReferenceChoice> choices;
     bool inserted = false;
-    ++dialogs;  // a refusal is told in a message box
-    try {
-        choices = ze6r::insertReference(p, r, &inserted);
-    } catch (const ze6r::IoError& err) {
-        p.ui.inform(err.message());
-    }
-    --dialogs;
+    // a refusal is told in a message box
+    ze6r::runAction(p.ui, dialogs, [&] { choices = ze6r::insertReference(p, r, &inserted); });
     refresh();
     if (!inserted) return;
     insertedRow = r;
@@ -241,11 +225,7 @@ void TForm6::StringGrid2DblClick()
     // The inserted reference is the one without a name; once the list has been saved anew
     // (elsewhere, by the marking editor) its row holds another reference, which keeps its name.
     const bool stillWaiting = insertedRow <= p.refs.referenceCount && p.refs.referenceName[insertedRow].isEmpty();
-    try {
-        if (stillWaiting) ze6r::chooseReferenceName(p, insertedRow, item->text());
-    } catch (const ze6r::IoError& err) {
-        report(err);
-    }
+    if (stillWaiting) ze6r::runAction(p.ui, dialogs, [&] { ze6r::chooseReferenceName(p, insertedRow, item->text()); });
     closeChoice();
     refresh();
 }

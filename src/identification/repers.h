@@ -12,7 +12,6 @@ class QTableWidget;
 
 namespace ze6r {
 struct Program;
-class IoError;
 }
 
 class TForm6 : public QWidget {
@@ -43,7 +42,6 @@ protected:
 
 private:
     int selectedRow() const;  // 1-based reference row, referenceCount + 1 for the empty row
-    void report(const ze6r::IoError& err);
     void closeChoice();  // the list of names to choose from goes, the picture comes back
 
     ze6r::Program& p;

@@ -1,8 +1,8 @@
 #include "identification/wesed.h"
 
+#include "app/action.h"
 #include "app/help_text.h"
 #include "app/program.h"
-#include "common/io_error.h"
 #include "platform/widgets.h"
 
 #include <QEvent>
@@ -78,15 +78,10 @@ void TForm7::showFor(int k)
 {
     peak = k;
     listedFile = p.chrom.fileName;
-    try {
-        candidates = ze6r::listPossibleSubstances(p, k);
-    } catch (const ze6r::IoError& e) {
-        candidates = {};
-        fillGrid();
-        p.ui.inform(e.message());
-        return;
-    }
+    candidates = {};
+    const bool listed = ze6r::runAction(p.ui, [&] { candidates = ze6r::listPossibleSubstances(p, k); });
     fillGrid();
+    if (!listed) return;
     show();
     raise();
 }
@@ -120,11 +115,7 @@ void TForm7::StringGrid1DblClick(int row)
         hide();
         return;
     }
-    try {
-        ze6r::choosePossibleSubstance(p, peak, candidates.rows[row - 1]);
-    } catch (const ze6r::IoError& e) {
-        p.ui.inform(e.message());
-    }
+    ze6r::runAction(p.ui, [&] { ze6r::choosePossibleSubstance(p, peak, candidates.rows[row - 1]); });
     if (onNameChosen) onNameChosen();
     hide();
 }

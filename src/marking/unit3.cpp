@@ -1,8 +1,8 @@
 #include "marking/unit3.h"
 
+#include "app/action.h"
 #include "app/help_text.h"
 #include "app/program.h"
-#include "common/io_error.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/real6.h"
@@ -185,11 +185,7 @@ void TForm3::FormDeactivate()
     ComboBox1->hide();
     if (p.state.viewState != 1) return;
     // the changed parameters take effect on the open chromatogram
-    try {
-        ze6r::processChromatogram(p);
-    } catch (const ze6r::IoError& err) {
-        p.ui.inform(err.message());
-    }
+    ze6r::runAction(p.ui, [this] { ze6r::processChromatogram(p); });
 }
 
 void TForm3::StringGrid1Click(int row)
@@ -222,21 +218,16 @@ void TForm3::chooseMethodFile()
     choice.title = QStringLiteral("Методики обработки");
     choice.filter = QStringLiteral("*.trp |*.trp");
     choice.directory = ze6r::joinCi(p.programDir, {QStringLiteral("SPACE")});
-    ++ownDialogs;
-    const QStringList chosen = p.ui.chooseFiles(choice);
-    if (!chosen.isEmpty()) {
+    ze6r::runAction(p.ui, ownDialogs, [&] {
+        const QStringList chosen = p.ui.chooseFiles(choice);
+        if (chosen.isEmpty()) return;
         p.method.methodName = ze6r::methodNameFromPath(chosen.first());
         filling = true;
         StringGrid1->item(5, 1)->setText(p.method.methodName);
         filling = false;
-        try {
-            ze6r::loadMethodFrom(p, chosen.first());
-        } catch (const ze6r::IoError& err) {
-            p.ui.inform(err.message());
-        }
+        ze6r::runAction(p.ui, [&] { ze6r::loadMethodFrom(p, chosen.first()); });
         refresh();
-    }
-    --ownDialogs;
+    });
 }
 
 void TForm3::ComboBox1Change(int index)
@@ -261,9 +252,8 @@ void TForm3::StringGrid1SetEditText(int row, const QString& text)
         try {
             field = ze6r::toReal6(ze6r::readReal(text));
         } catch (const ze6r::Real6Overflow&) {
-            ++ownDialogs;
+            const QScopedValueRollback<int> guard(ownDialogs, ownDialogs + 1);
             p.ui.inform(QStringLiteral("Число %1 слишком велико").arg(text.trimmed()));
-            --ownDialogs;
         }
     };
     switch (row) {
@@ -280,13 +270,7 @@ void TForm3::StringGrid1Enter()
 {
     if (StringGrid1->currentRow() != 5) return;
     p.method.methodName = ze6r::cut(StringGrid1->item(5, 1)->text().trimmed(), kMethodNameLength);
-    ++ownDialogs;
-    try {
-        ze6r::storeMethod(p);
-    } catch (const ze6r::IoError& err) {
-        p.ui.inform(err.message());
-    }
-    --ownDialogs;
+    ze6r::runAction(p.ui, ownDialogs, [this] { ze6r::storeMethod(p); });
     storePending = false;
     refresh();
 }
@@ -318,9 +302,7 @@ bool TForm3::eventFilter(QObject* watched, QEvent* e)
 void TForm3::Button1Click()
 {
     storePending = true;
-    ++ownDialogs;
-    p.ui.inform(QStringLiteral("Ведите имя в графе \"Методика\", нажмите Enter"));
-    --ownDialogs;
+    ze6r::runAction(p.ui, ownDialogs, [this] { p.ui.inform(QStringLiteral("Ведите имя в графе \"Методика\", нажмите Enter")); });
     StringGrid1->setCurrentCell(5, 1);
     StringGrid1->setFocus();
 }

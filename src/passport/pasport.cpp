@@ -1,9 +1,9 @@
 #include "passport/pasport.h"
 
+#include "app/action.h"
 #include "app/help_text.h"
 #include "app/program.h"
 #include "chromatogram/hrm_file.h"
-#include "common/io_error.h"
 #include "passport/passport.h"
 #include "platform/widgets.h"
 
@@ -109,12 +109,10 @@ TForm4::TForm4(Program& program, QWidget* parent) : QWidget(parent, Qt::Window),
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm4::SpeedButton1Click);
 
     // The labels are read once, when the window is made.
-    try {
+    act([this] {
         const QStringList labels = passportLabels(p);
         for (int r = 0; r < kPassportRows; ++r) StringGrid1->item(r, 0)->setText(labels.at(r));
-    } catch (const IoError& e) {
-        tell(e.message());
-    }
+    });
 }
 
 QStringList TForm4::valueTexts() const
@@ -128,19 +126,15 @@ void TForm4::refresh()
 {
     ComboBox1->hide();
     choosingRow = -1;
-    try {
+    act([this] {
         const QStringList values = passportValues(p);
         for (int r = 0; r < kPassportRows; ++r) StringGrid1->item(r, 1)->setText(values.at(r));
-    } catch (const IoError& e) {
-        tell(e.message());
-    }
+    });
 }
 
-void TForm4::tell(const QString& text)
+bool TForm4::act(const std::function<void()>& action)
 {
-    informing = true;
-    p.ui.inform(text);
-    informing = false;
+    return runAction(p.ui, informing, action);
 }
 
 bool TForm4::event(QEvent* e)
@@ -185,12 +179,10 @@ void TForm4::FormDeactivate()
     // Without an open chromatogram there is no file to copy the passport into.
     const bool fileOpen = !p.chrom.fileName.isEmpty();
     if (p.state.passportChanged && fileOpen && p.ui.confirm(QStringLiteral("Файл изменен. Сохранить его?"))) {
-        PassportValues v;
-        try {
+        act([this] {
+            PassportValues v;
             if (passportFromGrid(p, valueTexts(), v)) saveWithPassport(p, v);
-        } catch (const IoError& e) {
-            tell(e.message());
-        }
+        });
     }
     leaveHelpTopic(p, kHelpTopic);
 }
@@ -209,12 +201,7 @@ void TForm4::StringGrid1Click(int row, int column)
     const QString dictionary = passportDictionary(row);
     if (dictionary.isEmpty()) return;
     QStringList lines;
-    try {
-        lines = readDictionary(p, dictionary);
-    } catch (const IoError& e) {
-        tell(e.message());
-        return;
-    }
+    if (!act([&] { lines = readDictionary(p, dictionary); })) return;
     choosingRow = row;
     ComboBox1->clear();
     ComboBox1->addItems(lines);

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QTableWidget;
 class QToolButton;
@@ -38,7 +40,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void tell(const QString& text);  // a message of this window's own
+    // Runs one action of this window; its message box is no leaving of the window. True when
+    // the action ran to its end.
+    bool act(const std::function<void()>& action);
 
     ze6r::Program& p;
     bool informing = false;

@@ -1,5 +1,6 @@
 #include "platform/printing.h"
 
+#include "app/action.h"
 #include "app/program.h"
 #include "app/startup.h"
 #include "app/vn600u2.h"
@@ -95,15 +96,6 @@ void printWithTarget(Program& p, QPrinter& printer, const QString& name, Fn&& fn
         ~Reset() { pr.setOutputFileName(QString()); }
     } reset{printer};
     if (fn()) p.ui.inform(QStringLiteral("Напечатано в файл ") + QDir::toNativeSeparators(path));
-}
-
-void guarded(Program& p, const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const IoError& e) {
-        p.ui.inform(e.message());
-    }
 }
 
 // The button of that object name; a button without one is known by its hint.
@@ -223,12 +215,12 @@ PrintingActions installPrintingAndExport(TForm1& w, Program& p)
     QPrinter* printer = &holder->printer;
 
     PrintingActions a;
-    a.exportPicture = [&w, &p] { guarded(p, [&] { exportPicture(p, paintBoxPicture(w)); }); };
+    a.exportPicture = [&w, &p] { runAction(p.ui, [&] { exportPicture(p, paintBoxPicture(w)); }); };
     a.exportPictureKey = [&p, exportNow = a.exportPicture] {
         if (p.state.viewState > 0) exportNow();
     };
     a.printTableAndPassport = [&p, printer] {
-        guarded(p, [&] {
+        runAction(p.ui, [&] {
             printWithTarget(p, *printer, QStringLiteral("table.pdf"), [&] {
                 printTableAndPassport(p, *printer);
                 return true;
@@ -237,7 +229,7 @@ PrintingActions installPrintingAndExport(TForm1& w, Program& p)
     };
     a.printChromatogram = [&w, &p, printer] {
         if (p.state.viewState != 4) return;
-        guarded(p, [&] {
+        runAction(p.ui, [&] {
             printWithTarget(p, *printer, QStringLiteral("chromatogram.pdf"),
                             [&] { return printChromatogram(p, *printer, gridPercents(w)); });
         });

@@ -1,5 +1,6 @@
 #include "results/base.h"
 
+#include "app/action.h"
 #include "app/help_text.h"
 #include "app/program.h"
 #include "common/io_error.h"
@@ -253,16 +254,9 @@ TForm9::TForm9(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     refresh();
 }
 
-template <class F>
-void TForm9::act(F&& f)
+void TForm9::act(const std::function<void()>& action)
 {
-    ++busy_;
-    try {
-        f();
-    } catch (const ze6r::IoError& e) {
-        p.ui.inform(e.message());
-    }
-    --busy_;
+    ze6r::runAction(p.ui, busy_, action);
     refresh();
     endOwnDialogs();
 }
@@ -476,29 +470,17 @@ void TForm9::SpeedButton11Click()
 
 void TForm9::SpeedButton16Click()
 {
-    ++busy_;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted) {
-        try {
-            ze6r::printResults(p, printer, p.theme.view == ze6r::BaseView::Trend);
-        } catch (const ze6r::IoError& e) {
-            p.ui.inform(e.message());
-        }
-    }
-    --busy_;
+    ze6r::runAction(p.ui, busy_, [&] {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted) ze6r::printResults(p, printer, p.theme.view == ze6r::BaseView::Trend);
+    });
     endOwnDialogs();
 }
 
 void TForm9::SpeedButton27Click()
 {
-    ++busy_;
-    try {
-        ze6r::exportTrendPicture(p, picture_);
-    } catch (const ze6r::IoError& e) {
-        p.ui.inform(e.message());
-    }
-    --busy_;
+    ze6r::runAction(p.ui, busy_, [&] { ze6r::exportTrendPicture(p, picture_); });
     endOwnDialogs();
 }
 

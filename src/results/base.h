@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -89,9 +91,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // Runs one user action: a file failure is shown, and the window shows the state after it.
-    template <class F>
-    void act(F&& f);
+    // Runs one user action: a failure is shown, and the window shows the state after it.
+    void act(const std::function<void()>& action);
     void showGrid();
     void showTrend();
     void drawRuler();
@@ -105,7 +106,7 @@ private:
     QImage picture_;
     void endOwnDialogs();
 
-    int busy_ = 0;                  // a handler of this window is running
+    int busy_ = 0;                  // a handler of this window is running (raised by runAction)
     bool ownDialog_ = false;        // deactivated by a message box or dialog of its own
     bool awayFromProgram_ = false;  // deactivated by a switch to another program
 };

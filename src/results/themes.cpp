@@ -175,15 +175,14 @@ void loadTheme(Program& p)
 {
     ThemeState& t = p.theme;
     backToTable(t);
-    QStringList lines;
+    // Nothing of another theme may stay on show under this name, or be saved into its file: a
+    // file that cannot be read, or holds a number out of range, leaves the table empty.
     try {
-        lines = readTextLines(themePath(p, t.themeName));
-    } catch (const IoError&) {
-        // Nothing of another theme may stay on show under this name, or be saved into its file.
+        takeTheme(t, readTextLines(themePath(p, t.themeName)));
+    } catch (...) {
         clearTable(t);
         throw;
     }
-    takeTheme(t, lines);
 }
 
 void saveTheme(Program& p)

@@ -1,11 +1,11 @@
 #include "view/main_view.h"
 
+#include "app/action.h"
 #include "app/forms.h"
 #include "app/help1.h"
 #include "app/help_text.h"
 #include "app/program.h"
 #include "app/vn600u2.h"
-#include "common/io_error.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "groups/group_composition.h"
@@ -202,7 +202,6 @@ TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), 
         w.PaintBox1->setFocus();
     };
     box->onClick = [this] { run([this] { ze6r::editorClick(p); }); };
-    box->onFailure = [this](const QString& m) { p.ui.inform(m); };
 
     bindKeys();
 }
@@ -232,11 +231,7 @@ QToolButton* TMainView::button(int n) const
 
 void TMainView::run(const std::function<void()>& action)
 {
-    try {
-        action();
-    } catch (const ze6r::IoError& e) {
-        p.ui.inform(e.message());
-    }
+    ze6r::runAction(p.ui, action);
     refresh();
 }
 

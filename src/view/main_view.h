@@ -51,7 +51,7 @@ private:
                            std::function<void()> action);
     void bindKeys();
     void bindLetter(char latin, std::function<void()> action);
-    // Runs an action of the view; a file failure is told with the file and its cause, and every
+    // Runs an action of the view; a failure is told (a file error with its file and cause), and every
     // action ends with the panels and the picture shown as the state now is.
     void run(const std::function<void()>& action);
     void escape();

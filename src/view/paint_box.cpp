@@ -1,7 +1,7 @@
 #include "view/paint_box.h"
 
+#include "app/action.h"
 #include "app/program.h"
-#include "common/io_error.h"
 #include "platform/canvas.h"
 #include "view/navigation.h"
 #include "view/plot_painter.h"
@@ -121,14 +121,13 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* e)
     drawRubberBand(dragOrigin, corner, ze6r::PenMode::Copy);
     dragging = false;
     const ze6r::DragRect r = ze6r::orderedRect(dragOrigin.x(), dragOrigin.y(), corner.x(), corner.y());
-    try {
+    // the set-up processes the chromatogram again
+    ze6r::runAction(p.ui, [&] {
         if (p.view.fragmentArmed)
             ze6r::fragmentByRectangle(p, r);
         else if (p.view.setupArmed)
             ze6r::detectionSetup(p, r);
-    } catch (const ze6r::IoError& err) {
-        if (onFailure) onFailure(err.message());
-    }
+    });
 }
 
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent* e)

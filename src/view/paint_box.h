@@ -32,8 +32,6 @@ public:
     std::function<void()> onPress;
     // A click completed (no rubber band): the marking editor's step.
     std::function<void()> onClick;
-    // A failure of an action started here (the set-up reprocesses the chromatogram).
-    std::function<void(const QString&)> onFailure;
 
     bool dragging = false;
     QPoint dragOrigin, dragCorner;

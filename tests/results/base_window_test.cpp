@@ -238,6 +238,48 @@ TEST(BaseWindow, AFailedExportNamesTheFile)
     EXPECT_TRUE(w.said[0].contains(QStringLiteral("npict")));
 }
 
+// A theme holding a number beyond the real range ends the activation with its message and shows
+// no rows (none of another theme under its name); once the file is mended, the next visit works
+// as ever: the theme shows, leaving asks to save, and the theme and base.dat are written.
+TEST(BaseWindow, ANumberOutOfRangeInAThemeIsToldAndTheWindowWorksOnceTheFileIsMended)
+{
+    ThemeWorkspace w;
+    const std::vector<ThemeRowData> rows{{dateAfter(0), {2.0L}, 101}, {dateAfter(10), {2.5L}, 102}};
+    QStringList broken = themeLines({QStringLiteral("C5")}, rows);
+    broken[2] = QStringLiteral("1e39");  // the reserve line
+    writeTextLines(w.space(QStringLiteral("TEST.db")), broken);
+    QWidget elsewhere;
+    elsewhere.show();
+    TForm9 form(w.p);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(w.said.size(), 1);
+    EXPECT_EQ(w.said[0], QStringLiteral("Число вне допустимого диапазона: действие прервано"));
+    EXPECT_EQ(form.Label9->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.StringGrid1->rowCount(), 1);
+
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_TRUE(w.questions.isEmpty());  // nothing was loaded, so nothing is offered for saving
+    w.theme(QStringLiteral("TEST"), {QStringLiteral("C5")}, rows);
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(form.Label9->text(), QStringLiteral("2"));
+    ASSERT_EQ(form.StringGrid1->rowCount(), 3);
+    form.StringGrid1->setCurrentCell(1, 0);
+    QTest::mouseClick(form.SpeedButton5, Qt::LeftButton);  // the first row marked for deletion
+    ASSERT_TRUE(QFile::remove(w.space(QStringLiteral("base.dat"))));
+
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_EQ(w.questions, QStringList{kSaveThemeQuestion});
+    EXPECT_EQ(w.themeFile(QStringLiteral("TEST")).size(), 6);  // header, column, rule, one row
+    EXPECT_EQ(readTextLines(w.space(QStringLiteral("base.dat"))).value(1), QStringLiteral("TEST"));
+    EXPECT_EQ(w.said.size(), 1);
+}
+
 TEST(GifWriter, EveryPixelTakesTheNearestPaletteColour)
 {
     QTemporaryDir dir;
