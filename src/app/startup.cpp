@@ -66,6 +66,13 @@ QString workspaceTemplateDir(const QString& appDir, const QString& builtIn)
     return builtIn;
 }
 
+QString guideFile(const QString& appDir, const QString& builtIn)
+{
+    const QString installed = QDir(appDir).absoluteFilePath(QStringLiteral("../share/doc/ze6r/guide.html"));
+    if (QFileInfo(installed).isFile()) return QDir::cleanPath(installed);
+    return builtIn;
+}
+
 QString defaultDocumentsDir(const QString& homeDir)
 {
 #ifdef Q_OS_WIN

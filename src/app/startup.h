@@ -18,6 +18,10 @@ QString findProgramDir(const QString& currentDir, const QString& homeDir, const 
 // when it holds piano.dat (an installed package), otherwise builtIn (the sources it was built from).
 QString workspaceTemplateDir(const QString& appDir, const QString& builtIn);
 
+// The user guide: <appDir>/../share/doc/ze6r/guide.html when the program was installed with it,
+// otherwise builtIn (the guide the build made).
+QString guideFile(const QString& appDir, const QString& builtIn);
+
 // ~/vndoc: pictures and printouts.
 QString defaultDocumentsDir(const QString& homeDir);
 

@@ -18,6 +18,8 @@
 #include "platform/printing.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -166,6 +168,12 @@ void TForm1::buildMenu()
     file->addAction(N5);
     file->addSeparator();
     file->addAction(N6);
+    // the user guide beside the context help of F1
+    guideItem = addItem(this, QStringLiteral("Руководство пользователя"),
+                        QStringLiteral("Руководство пользователя: весь путь анализа, клавиши, сообщения"),
+                        QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    file->addSeparator();
+    file->addAction(guideItem);
 
     // "Стандарты", "Базы" and "Помощь" act directly from the menu bar
     N7 = addItem(this, QStringLiteral("Стандарты"), QStringLiteral("Архив градуировок"), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -186,7 +194,7 @@ void TForm1::buildMenu()
     bar->addAction(N12);
 
     // the shortcuts work wherever the focus is in the window, also with the menu bar hidden
-    for (QAction* a : {N2, N3, N4, N5, N6, N7, N8, N9, N10, N11, N12}) {
+    for (QAction* a : {N2, N3, N4, N5, N6, N7, N8, N9, N10, N11, N12, guideItem}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
@@ -202,6 +210,17 @@ void TForm1::buildMenu()
     connect(N10, &QAction::triggered, this, [this] { showPicturePanel(); });
     connect(N11, &QAction::triggered, this, [this] { showLanguagePanel(); });
     connect(N12, &QAction::triggered, this, [this] { ze6r::openHelp(p); });
+    connect(guideItem, &QAction::triggered, this, [this] { openGuide(); });
+}
+
+void TForm1::openGuide()
+{
+    const QString guide = ze6r::guideFile(QCoreApplication::applicationDirPath(), QStringLiteral(ZE6R_GUIDE_BUILT));
+    if (!QFileInfo(guide).isFile()) {
+        p.ui.inform(QStringLiteral("Руководство пользователя не найдено: ") + guide);
+        return;
+    }
+    p.ui.openDocument(guide);
 }
 
 void TForm1::buildPictureArea()

@@ -69,6 +69,7 @@ public:
     QAction* N10 = nullptr;  // Картинка
     QAction* N11 = nullptr;  // Язык
     QAction* N12 = nullptr;  // Помощь
+    QAction* guideItem = nullptr;  // Руководство пользователя (Shift+F1): the user guide
 
     // The picture area.
     TPaintBox* PaintBox1 = nullptr;
@@ -110,6 +111,7 @@ private:
     void loadStartPicture();
     void readPrinterResolution();
     void runHook(const std::function<void()>& hook);
+    void openGuide();
     void showPicturePanel();
     void showLanguagePanel();
     void closeLanguagePanel();

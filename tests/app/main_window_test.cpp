@@ -121,7 +121,25 @@ TEST(MainWindow, MenuCaptionsHintsAndShortcuts)
     QStringList file;
     for (QAction* a : w.main->menuBar()->actions().first()->menu()->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : plain(a->text()));
-    EXPECT_EQ(file, QStringList({"Открыть", "Инвертировать", "Таблица TXT", "Изображения", "-", "Параметры обработки"}));
+    EXPECT_EQ(file, QStringList({"Открыть", "Инвертировать", "Таблица TXT", "Изображения", "-", "Параметры обработки",
+                                 "-", "Руководство пользователя"}));
+    EXPECT_EQ(w.main->guideItem->shortcut().toString(QKeySequence::PortableText), QStringLiteral("Shift+F1"));
+}
+
+TEST(MainWindow, ShiftF1OpensTheUserGuideTheBuildMade)
+{
+    Workspace w;
+    w.start(false);
+    QStringList opened;
+    w.p.ui.openDocument = [&](const QString& path) { opened << path; };
+    QTest::keyClick(w.main.get(), Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_EQ(opened.size(), 1) << w.told.join(' ').toStdString();
+    EXPECT_TRUE(opened[0].endsWith("/guide/guide.html"));
+    const QByteArray page = readWholeFile(opened[0]);
+    // one page to read beside the program, the pictures of the windows inside it
+    EXPECT_TRUE(page.contains("Путь одного анализа"));
+    EXPECT_GE(page.count("src=\"data:image/png;base64,"), 7);
+    EXPECT_TRUE(w.told.isEmpty());
 }
 
 TEST(MainWindow, StartsFromTheSettingsAndWritesThemOnClose)
