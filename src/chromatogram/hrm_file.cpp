@@ -10,13 +10,17 @@
 #include "common/real6.h"
 #include "marking/parameters.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace ze6r {
 
@@ -50,18 +54,73 @@ struct Layout {
     qsizetype marksAt() const { return W - 3 * M - 1; }
 };
 
-// The layout of the file's words; empty when the header promises more comment and marks than
-// the file holds, or a negative comment.
-std::optional<Layout> layoutOf(const std::vector<std::int16_t>& words)
+// The layout of a file of W words whose header is given; empty when the header promises more
+// comment and marks than the file holds, or a negative comment.
+std::optional<Layout> layoutOf(std::span<const std::int16_t> header, qsizetype W)
 {
     Layout l;
-    l.W = static_cast<qsizetype>(words.size());
-    if (l.W < kHrmHeaderWords + 1) return std::nullopt;
-    l.L = words[14];
-    l.M = words[18] & 0xFF;
+    l.W = W;
+    if (l.W < kHrmHeaderWords + 1 || header.size() < std::size_t{kHrmHeaderWords}) return std::nullopt;
+    l.L = header[14];
+    l.M = header[18] & 0xFF;
     if (l.L < 0 || kHrmHeaderWords + 1 + l.L + 3 * l.M > l.W) return std::nullopt;
     return l;
 }
+std::optional<Layout> layoutOf(std::span<const std::int16_t> words)
+{
+    return layoutOf(words, static_cast<qsizetype>(words.size()));
+}
+
+// A file's words, read in one go into a buffer of its own: the loader reduces them from there,
+// with no byte array and no word vector in between.
+class FileWords {
+public:
+    explicit FileWords(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throwIoError(path, f.errorString());
+        if (f.isSequential()) {
+            const QByteArray bytes = f.readAll();
+            if (f.error() != QFileDevice::NoError) throwIoError(path, f.errorString());
+            take(bytes.constData(), bytes.size());
+            return;
+        }
+        count_ = static_cast<std::size_t>(f.size() / 2);
+        words_ = std::make_unique_for_overwrite<std::int16_t[]>(std::max<std::size_t>(count_, 1));
+        char* to = reinterpret_cast<char*>(words_.get());
+        const qint64 want = static_cast<qint64>(2 * count_);
+        qint64 got = 0;
+        while (got < want) {
+            const qint64 n = f.read(to + got, want - got);
+            if (n < 0) throwIoError(path, f.errorString());
+            if (n == 0) break;  // the file got shorter while it was read
+            got += n;
+        }
+        count_ = static_cast<std::size_t>(got / 2);
+        fromLittleEndian();
+    }
+    std::size_t size() const { return count_; }
+    const std::int16_t* data() const { return words_.get(); }
+    std::int16_t operator[](std::size_t i) const { return words_[i]; }
+    operator std::span<const std::int16_t>() const { return {words_.get(), count_}; }
+
+private:
+    void take(const char* bytes, qsizetype n)
+    {
+        count_ = static_cast<std::size_t>(n / 2);
+        words_ = std::make_unique_for_overwrite<std::int16_t[]>(std::max<std::size_t>(count_, 1));
+        std::memcpy(words_.get(), bytes, 2 * count_);
+        fromLittleEndian();
+    }
+    void fromLittleEndian()
+    {
+        if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+            for (std::size_t i = 0; i < count_; ++i) words_[i] = qFromLittleEndian(words_[i]);
+    }
+
+    std::unique_ptr<std::int16_t[]> words_;
+    std::size_t count_ = 0;
+};
 
 QString promisesTooMuch() { return tr8("заголовок обещает больше комментария и отметок, чем есть в файле"); }
 
@@ -113,39 +172,101 @@ std::vector<std::int16_t> hrmWords(const QByteArray& bytes)
     return words;
 }
 
-std::int16_t groupValue(const std::int16_t* group, int w)
+namespace {
+
+// Division by w - 2 cut toward zero, as a multiplication: for |n| below 2^24 (253 words of 16
+// bits) and a divisor below 2^8, n × ceil(2^40 / d) / 2^40 lies less than 1/d above n / d, so its
+// integer part is exact. One division per group was a fifth of the load of a large file.
+class GroupDivisor {
+public:
+    explicit GroupDivisor(int d) : multiplier_((std::uint64_t{1} << 40) / std::uint64_t(d) + 1) {}
+    std::int32_t divide(std::int32_t n) const
+    {
+        const std::uint64_t magnitude = n < 0 ? std::uint64_t(-std::int64_t(n)) : std::uint64_t(n);
+        const auto q = static_cast<std::int32_t>((magnitude * multiplier_) >> 40);
+        return n < 0 ? -q : q;
+    }
+
+private:
+    std::uint64_t multiplier_;
+};
+
+// The trimmed mean of a group of w >= 3 words. The first smallest and the first largest word are
+// left out; when all words are equal these are the first two words, which have the same value,
+// so the sum less the extremes is right in every case. Eight words at a time where the compiler
+// has vector types: the reduction of the largest files is this loop.
+inline std::int16_t trimmedMean(const std::int16_t* group, int w, const GroupDivisor& divisor)
 {
-    if (w <= 2) return group[w - 1];
-    // The first smallest and the first largest word are left out; when all words are equal these
-    // are the first two words, which have the same value, so the sum less the extremes is right
-    // in every case.
-    std::int64_t sum = 0;
+    std::int32_t sum = 0;  // at most 255 words of 16 bits
     std::int16_t lo = group[0], hi = group[0];
-    for (int k = 0; k < w; ++k) {
+    int k = 0;
+#if defined(__GNUC__)
+    if (w >= 8) {
+        typedef std::int16_t Words __attribute__((vector_size(16)));
+        typedef std::int32_t Sums __attribute__((vector_size(32)));
+        Words vlo, vhi;
+        std::memcpy(&vlo, group, sizeof vlo);
+        vhi = vlo;
+        Sums vsum = __builtin_convertvector(vlo, Sums);
+        for (k = 8; k + 8 <= w; k += 8) {
+            Words v;
+            std::memcpy(&v, group + k, sizeof v);
+            vlo = v < vlo ? v : vlo;
+            vhi = v > vhi ? v : vhi;
+            vsum += __builtin_convertvector(v, Sums);
+        }
+        for (int lane = 0; lane < 8; ++lane) {
+            sum += vsum[lane];
+            lo = std::min<std::int16_t>(lo, vlo[lane]);
+            hi = std::max<std::int16_t>(hi, vhi[lane]);
+        }
+    }
+#endif
+    for (; k < w; ++k) {
         sum += group[k];
         lo = std::min(lo, group[k]);
         hi = std::max(hi, group[k]);
     }
-    return clamp16(static_cast<std::int64_t>((sum - lo - hi) / (w - 2)));
+    // the mean of words lies within their range: no limiting needed
+    return static_cast<std::int16_t>(divisor.divide(sum - lo - hi));
 }
 
-int reduceSignal(const std::vector<std::int16_t>& words, int w, std::array<std::int16_t, 32769>& samples)
+inline std::int16_t groupOf(const std::int16_t* group, int w, const GroupDivisor& divisor)
+{
+    return w <= 2 ? group[w - 1] : trimmedMean(group, w, divisor);
+}
+
+}  // namespace
+
+std::int16_t groupValue(const std::int16_t* group, int w) { return groupOf(group, w, GroupDivisor(std::max(1, w - 2))); }
+
+int reduceSignal(std::span<const std::int16_t> words, int w, std::array<std::int16_t, 32769>& samples)
 {
     if (w < 1 || w > kHrmBlockWords) return 0;
     const int perBlock = kHrmBlockWords / w;
     const int headerGroups = kHrmHeaderWords / w;
-    // A short last block keeps, behind the file's end, the words of the block before it.
-    std::array<std::int16_t, kHrmBlockWords> block{};
     const std::size_t total = words.size();
+    const GroupDivisor divisor(std::max(1, w - 2));
     int highest = 0;
     for (std::size_t at = 0, b = 0; at < total; at += kHrmBlockWords, ++b) {
-        const std::size_t n = std::min<std::size_t>(kHrmBlockWords, total - at);
-        std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(at), n, block.begin());
-        for (int j = 1; j <= perBlock; ++j) {
-            const std::int64_t number = static_cast<std::int64_t>(b) * perBlock + j - headerGroups;
-            if (number < 1) continue;
+        // Whole blocks are reduced where they lie. A short last block keeps, behind the file's
+        // end, the words of the block before it (zeros when it is the first).
+        const std::int16_t* block = words.data() + at;
+        std::array<std::int16_t, kHrmBlockWords> lastBlock;
+        if (total - at < kHrmBlockWords) {
+            const std::size_t n = total - at;
+            std::copy_n(block, n, lastBlock.begin());
+            if (at == 0) std::fill(lastBlock.begin() + static_cast<std::ptrdiff_t>(n), lastBlock.end(), std::int16_t{0});
+            else std::copy(block - kHrmBlockWords + n, block, lastBlock.begin() + static_cast<std::ptrdiff_t>(n));
+            block = lastBlock.data();
+        }
+        const std::int64_t first = static_cast<std::int64_t>(b) * perBlock + 1 - headerGroups;
+        // groups that would give a number below 1 lie in the header and are dropped
+        const int from = static_cast<int>(std::clamp<std::int64_t>(2 - first, 1, perBlock + 1));
+        for (int j = from; j <= perBlock; ++j) {
+            const std::int64_t number = first + j - 1;
             if (number > kMaxSamples) return highest;
-            samples[static_cast<std::size_t>(number)] = groupValue(block.data() + (j - 1) * w, w);
+            samples[static_cast<std::size_t>(number)] = groupOf(block + (j - 1) * w, w, divisor);
             highest = static_cast<int>(number);
         }
     }
@@ -166,7 +287,7 @@ void loadChromatogram(Program& p)
     p.state.processingBlocked = 0;
     const QString path = currentHrmPath(p);
     const QString name = QFileInfo(path).fileName();
-    const std::vector<std::int16_t> words = hrmWords(readWholeFile(path));
+    const FileWords words(path);
     const auto W = static_cast<std::int64_t>(words.size());
 
     auto refuse = [&](const QString& text) {
@@ -263,7 +384,7 @@ void loadChromatogram(Program& p)
 
     const std::int16_t offset = c->samples[8];
     for (int i = 1; i <= sampleCount; ++i)
-        c->samples[i] = clamp16(static_cast<std::int64_t>(c->samples[i]) - offset);
+        c->samples[i] = static_cast<std::int16_t>(std::clamp(c->samples[i] - offset, -32768, 32767));
 
     p.chrom = *c;
     p.peaks.peakCount = marks->peakCount;
@@ -284,12 +405,24 @@ void loadChromatogram(Program& p)
 
 QString readComment(const QString& path)
 {
-    const std::vector<std::int16_t> words = hrmWords(readWholeFile(path));
-    const std::optional<Layout> l = layoutOf(words);
+    // Only the header and the comment are read: the open dialog asks for every file highlighted.
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throwIoError(path, f.errorString());
+    const qsizetype W = static_cast<qsizetype>(f.size() / 2);
+    std::array<std::int16_t, kHrmHeaderWords> header{};
+    const QByteArray head = f.read(2 * kHrmHeaderWords);
+    if (f.error() != QFileDevice::NoError) throwIoError(path, f.errorString());
+    if (head.size() < 2 * kHrmHeaderWords) return QString();
+    qFromLittleEndian<std::int16_t>(head.constData(), kHrmHeaderWords, header.data());
+    const std::optional<Layout> l = layoutOf(header, W);
     QString text;
     if (!l) return text;
-    for (qsizetype k = 0; k < l->L && text.size() < kMaxCommentLength; ++k)
-        text.append(QChar(cp1251ToUnicode(static_cast<unsigned char>(words[static_cast<std::size_t>(l->commentAt() + k)] & 0xFF))));
+    const qsizetype n = std::min<qsizetype>(l->L, kMaxCommentLength);
+    if (!f.seek(2 * l->commentAt())) throwIoError(path, f.errorString());
+    const QByteArray words = f.read(2 * n);
+    if (f.error() != QFileDevice::NoError) throwIoError(path, f.errorString());
+    for (qsizetype k = 0; 2 * k + 1 < words.size(); ++k)
+        text.append(QChar(cp1251ToUnicode(static_cast<unsigned char>(words[2 * k]))));
     return text;
 }
 

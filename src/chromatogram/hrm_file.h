@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ze6r {
@@ -26,7 +27,7 @@ std::vector<std::int16_t> hrmWords(const QByteArray& bytes);
 // Reduces the whole file, block by block, into signal samples 1.. (at most 32768 of them) of
 // `decimation` = w raw words each. samples[0] is untouched; samples that no group reaches stay 0.
 // Returns the highest sample number formed.
-int reduceSignal(const std::vector<std::int16_t>& words, int w,
+int reduceSignal(std::span<const std::int16_t> words, int w,
                  std::array<std::int16_t, 32769>& samples);
 // The value of one group of w words: the last word for w = 1, 2, else the trimmed mean.
 std::int16_t groupValue(const std::int16_t* group, int w);

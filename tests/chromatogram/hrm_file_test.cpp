@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <numeric>
+#include <random>
 
 using namespace ze6r;
 
@@ -145,6 +146,59 @@ TEST(HrmReduction, StopsAt32768Samples)
     std::array<std::int16_t, 32769> s{};
     EXPECT_EQ(reduceSignal(words, 1, s), 32768);
     EXPECT_EQ(s[32768], 3);
+}
+
+// The reduction against a plain reading of it: every block copied into a buffer that keeps the
+// previous block's words, each group's first smallest and first largest word left out by
+// position. Random words over the full 16-bit range, every decimation, files ending anywhere.
+TEST(HrmReduction, SameSamplesAsAPlainBlockByBlockReading)
+{
+    auto plain = [](const std::vector<std::int16_t>& words, int w, std::array<std::int16_t, 32769>& out) {
+        std::array<std::int16_t, 2048> block{};
+        const int perBlock = 2048 / w;
+        for (std::size_t at = 0, b = 0; at < words.size(); at += 2048, ++b) {
+            for (std::size_t i = 0; i < 2048 && at + i < words.size(); ++i) block[i] = words[at + i];
+            for (int j = 1; j <= perBlock; ++j) {
+                const long number = long(b) * perBlock + j - 20 / w;
+                if (number < 1) continue;
+                if (number > 32768) return;
+                const std::int16_t* g = block.data() + (j - 1) * w;
+                if (w <= 2) {
+                    out[std::size_t(number)] = g[w - 1];
+                    continue;
+                }
+                int lo = 0, hi = 0;
+                for (int k = 1; k < w; ++k) {
+                    if (g[k] < g[lo]) lo = k;
+                    if (g[k] > g[hi]) hi = k;
+                }
+                if (lo == hi) hi = lo + 1;  // all equal: the first word and the one after it
+                long long sum = 0;
+                for (int k = 0; k < w; ++k)
+                    if (k != lo && k != hi) sum += g[k];
+                out[std::size_t(number)] = std::int16_t(std::clamp<long long>(sum / (w - 2), -32768, 32767));
+            }
+        }
+    };
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> any(-32768, 32767), small(-3, 3);
+    const std::size_t lengths[] = {100, 2047, 2048, 2049, 3 * 2048 + 17, 40000, 300000};
+    int run = 0;
+    for (int w = 1; w <= 255; w += (w < 40 ? 1 : 7)) {
+        for (std::size_t n : lengths) {
+            if (n / std::size_t(w) > 40000 && n > 40000) continue;
+            std::vector<std::int16_t> words(n);
+            // Half the files are full-range noise; the others a level with small steps and runs
+            // of equal words, where ties between the extremes decide.
+            const bool ties = ++run % 2 == 0;
+            for (auto& v : words) v = std::int16_t(ties ? 1000 + small(rng) : any(rng));
+            if (ties) std::fill_n(words.begin() + long(n / 3), std::min<std::size_t>(n / 3, 600), std::int16_t(-32768));
+            std::array<std::int16_t, 32769> want{}, got{};
+            plain(words, w, want);
+            reduceSignal(words, w, got);
+            ASSERT_EQ(got, want) << "w " << w << ", " << n << " words";
+        }
+    }
 }
 
 TEST_F(HrmFiles, SizeLimitOfAnEmptyFile)
