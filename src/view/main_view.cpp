@@ -29,6 +29,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 using ze6r::Program;
@@ -84,10 +86,20 @@ private:
 TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), p(program)
 {
     setObjectName(QStringLiteral("MainView"));
-    ToolBar1 = new QToolBar(QStringLiteral("Просмотр"), &w);
+    // The band above the picture: the tool bar on the left, the ruler readings (or the editor
+    // panel in their place) and the extra panel of the maximised window on the right. The band is
+    // one row of a plain layout, so a narrow window folds away tool buttons behind the tool bar's
+    // chevron while the readings keep their place at the right end.
+    TopBand = new QWidget(&w);
+    TopBand->setObjectName(QStringLiteral("TopBand"));
+    auto* bandRow = new QHBoxLayout(TopBand);
+    bandRow->setContentsMargins(0, 0, 4, 0);
+    bandRow->setSpacing(0);
+    ToolBar1 = new QToolBar(QStringLiteral("Просмотр"), TopBand);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
-    w.addToolBar(Qt::TopToolBarArea, ToolBar1);
+    ToolBar1->setFloatable(false);
+    bandRow->addWidget(ToolBar1, 1);
 
     addButton(ToolBar1, 8, QStringLiteral("Табл"), QStringLiteral("Далее: таблица пиков (Enter)"), {});
     addButton(ToolBar1, 1, QStringLiteral("×2"), QStringLiteral("Больше в 2 раза"), [this] { ze6r::magnify(p); });
@@ -121,8 +133,8 @@ TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), 
     addButton(ToolBar1, 17, QStringLiteral("St"), QStringLiteral("Преобразовать в стандарт"), [this] {
         if (p.state.viewState == 4) ze6r::convertToStandard(p);
     });
-    // the ruler readings and the editor panel share the tool bar's right end
-    auto* right = new QWidget(ToolBar1);
+    // the ruler readings and the editor panel share the band's right end
+    auto* right = new QWidget(TopBand);
     auto* rightRow = new QHBoxLayout(right);
     rightRow->setContentsMargins(0, 0, 0, 0);
     Panel5 = new QWidget(right);
@@ -131,16 +143,24 @@ TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), 
     extra->setContentsMargins(0, 0, 0, 0);
     Image3 = new QLabel(Panel5);
     Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setFixedWidth(170);
-    Image3->setScaledContents(true);
+    // 170 pixels wide and as high as the band: the picture shows from its top left corner,
+    // unscaled, so the maximised window keeps the band's height
+    Image3->setFixedSize(170, ToolBar1->sizeHint().height());
+    Image3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image3->hide();
     extra->addWidget(Image3);
     Panel5->hide();
     rightRow->addWidget(Panel5);
 
-    w.Panel2->setParent(right);
-    rightRow->addWidget(w.Panel2);
-    Panel4 = new QWidget(right);
+    // The readings and the editor panel take turns in one slot as wide as the wider of them,
+    // so neither switching the editor on and off nor the window's width moves the readings.
+    auto* slot = new QWidget(right);
+    auto* slotRow = new QHBoxLayout(slot);
+    slotRow->setContentsMargins(0, 0, 0, 0);
+    slotRow->addStretch(1);
+    w.Panel2->setParent(slot);
+    slotRow->addWidget(w.Panel2);
+    Panel4 = new QWidget(slot);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setToolTip(QStringLiteral("Исправление разметки"));
     auto* editor = new QHBoxLayout(Panel4);
@@ -154,13 +174,20 @@ TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), 
     addButton(Panel4, 20, QStringLiteral("C"), QStringLiteral("Исправить границы"), [this] { chooseCommand('C'); });
     addButton(Panel4, 21, QStringLiteral("G"), QStringLiteral("G"), [this] { groupEditing(); });
     addButton(Panel4, 31, QStringLiteral("R"), QStringLiteral("Переместить отметку реперного пика"), [this] { chooseCommand('R'); });
+    slotRow->addWidget(Panel4);
+    slot->setFixedWidth(std::max(w.Panel2->sizeHint().width(), Panel4->sizeHint().width()));
     Panel4->hide();
-    rightRow->addWidget(Panel4);
-    auto* spacer = new QWidget(ToolBar1);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ToolBar1->addWidget(spacer);
-    ToolBar1->addWidget(right);
-    ToolBar1->hide();
+    rightRow->addWidget(slot);
+    bandRow->addWidget(right, 0);
+    // the band stands above the picture and the peak-table panel
+    auto* central = new QWidget(&w);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(TopBand);
+    column->addWidget(w.takeCentralWidget(), 1);
+    w.setCentralWidget(central);
+    TopBand->hide();
 
     // the comment line's button stands at its right end
     QWidget* area = w.Edit1->parentWidget();
@@ -377,7 +404,7 @@ void TMainView::refresh()
 {
     const int s = p.state.viewState;
     const bool editing = s == 2 || s == 3;
-    ToolBar1->setVisible(s > 0);
+    TopBand->setVisible(s > 0);
     w.Panel2->setVisible(s > 0 && !editing);
     Panel4->setVisible(editing);
     Label8->setText(p.view.editPrompt.isEmpty() ? QStringLiteral("Исправление разметки") : p.view.editPrompt);

@@ -38,6 +38,7 @@ public:
     // The button SpeedButton<n> of the view, nullptr when there is none.
     QToolButton* button(int n) const;
 
+    QWidget* TopBand = nullptr;  // the tool bar with the ruler readings at its right end
     QToolBar* ToolBar1 = nullptr;
     QWidget* Panel4 = nullptr;  // "Исправление разметки"
     QLabel* Label8 = nullptr;

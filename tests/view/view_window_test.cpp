@@ -341,3 +341,37 @@ TEST(ViewWindow, SetUpDragSetsTheFilterTimeAndMarksAnew)
     EXPECT_EQ(w.p.view.viewStartSec, 0);  // processed anew: the view starts afresh
     EXPECT_FALSE(w.p.view.fragmentMode);
 }
+
+TEST(ViewWindow, RulerReadingsKeepTheirPlaceAtEveryWidthAndTheMaximisedWindowKeepsTheBandsHeight)
+{
+    MainWindow w;
+    auto rightGap = [&] {
+        return w.main->width() - w.main->Panel2->mapTo(w.main.get(), QPoint(w.main->Panel2->width(), 0)).x();
+    };
+    auto commentTop = [&] { return w.main->Edit1->mapTo(w.main.get(), QPoint(0, 0)).y(); };
+    const int gap = rightGap();
+    const int top = commentTop();
+    for (int width : {1100, 800, 600, w.main->minimumSizeHint().width()}) {
+        SCOPED_TRACE(width);
+        w.main->resize(width, 700);
+        QApplication::processEvents();
+        // the marking editor on and off: its panel takes the readings' place and gives it back
+        w.key(Qt::Key_K, QStringLiteral("k"));
+        QApplication::processEvents();
+        EXPECT_TRUE(w.view->Panel4->isVisible());
+        w.key(Qt::Key_K, QStringLiteral("k"));
+        QApplication::processEvents();
+        ASSERT_EQ(w.p.state.viewState, 1);
+        EXPECT_TRUE(w.main->Panel2->isVisible());
+        EXPECT_EQ(w.main->width(), std::max(width, w.main->minimumSizeHint().width()));
+        EXPECT_EQ(rightGap(), gap);
+        EXPECT_EQ(commentTop(), top);
+    }
+    w.main->showMaximized();
+    QTRY_VERIFY(w.main->windowState() & Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.view->Image3->isVisible());
+    EXPECT_TRUE(w.main->Panel2->isVisible());
+    EXPECT_EQ(rightGap(), gap);
+    EXPECT_EQ(commentTop(), top);
+}
