@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "app/vn600u2.h"
 #include "common/io_error.h"
+#include "common/workspace_lock.h"
 #include "marking/pipeline.h"
 #include "platform/message_boxes.h"
 
@@ -79,6 +80,9 @@ int main(int argc, char** argv)
         return 1;
     }
     QDir::setCurrent(p.programDir);
+    // One writer per workspace, for the program's whole life.
+    ze6r::WorkspaceLock lock;
+    if (!ze6r::holdWorkspace(p, lock)) return 1;
     p.documentsDir = ze6r::defaultDocumentsDir(QDir::homePath());
 
     ze6r::Forms forms;

@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
 #include "app/program.h"
+#include "app/ui.h"
 #include "common/file_replace.h"
 #include "common/io_error.h"
 #include "common/paths.h"
+#include "common/workspace_lock.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -71,6 +73,41 @@ QString guideFile(const QString& appDir, const QString& builtIn)
     const QString installed = QDir(appDir).absoluteFilePath(QStringLiteral("../share/doc/ze6r/guide.html"));
     if (QFileInfo(installed).isFile()) return QDir::cleanPath(installed);
     return builtIn;
+}
+
+int removeLeftTemporaries(const QString& programDir)
+{
+    QStringList folders{programDir, findCi(programDir, QStringLiteral("SPACE")), findCi(programDir, QStringLiteral("doc"))};
+    const QString data = findCi(programDir, QStringLiteral("DATA"));
+    folders << data;
+    for (const QString& sub : QDir(data).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) folders << data + QLatin1Char('/') + sub;
+    int removed = 0;
+    for (const QString& dir : folders)
+        if (QFileInfo(dir).isDir()) removed += removeDeadTemporaries(dir);
+    return removed;
+}
+
+bool holdWorkspace(Program& p, WorkspaceLock& lock)
+{
+    QString refusal;
+    try {
+        WorkspaceHolder holder;
+        if (lock.take(p.programDir, QStringLiteral("ze6r"), holder)) {
+            removeLeftTemporaries(p.programDir);
+            return true;
+        }
+        const QString busy = workspaceBusyText(p.programDir, holder);
+        if (!p.ui.confirm(busy + QStringLiteral(".\nПока он работает, эту папку можно открыть только для просмотра: "
+                                                "программа ничего в ней не запишет. Открыть только для просмотра?")))
+            return false;
+        refusal = busy + QStringLiteral(": папка открыта только для просмотра");
+    } catch (const IoError& e) {
+        // A workspace that cannot hold a lock file (a read-only medium) can still be looked at.
+        p.ui.inform(e.message() + QStringLiteral("\nРабочая папка открыта только для просмотра."));
+        refusal = QStringLiteral("рабочая папка открыта только для просмотра (") + e.cause() + QLatin1Char(')');
+    }
+    refuseWritesUnder(p.programDir, refusal);
+    return true;
 }
 
 QString defaultDocumentsDir(const QString& homeDir)

@@ -5,9 +5,11 @@
 
 class QTranslator;
 
+
 namespace ze6r {
 
 struct Program;
+class WorkspaceLock;
 
 // The program directory: currentDir when it holds piano.dat (any case); otherwise
 // homeDir/ze6r, filled on first start with the files of templateDir that it lacks.
@@ -21,6 +23,16 @@ QString workspaceTemplateDir(const QString& appDir, const QString& builtIn);
 // The user guide: <appDir>/../share/doc/ze6r/guide.html when the program was installed with it,
 // otherwise builtIn (the guide the build made).
 QString guideFile(const QString& appDir, const QString& builtIn);
+
+// Removes the replacement temporaries that processes which no longer run left in the program
+// directory, SPACE, doc, DATA and the folders of DATA. Called once the workspace is held.
+// Returns how many were removed.
+int removeLeftTemporaries(const QString& programDir);
+
+// Takes the program directory for the window program. When another process holds it the user is
+// told which one and may open it for viewing only (every write there is then refused with that
+// reason) or not at all (false). Leftover temporaries are removed once the workspace is held.
+bool holdWorkspace(Program& p, WorkspaceLock& lock);
 
 // ~/vndoc: pictures and printouts.
 QString defaultDocumentsDir(const QString& homeDir);

@@ -2,11 +2,15 @@
 #include "app/startup.h"
 #include "common/file_replace.h"
 #include "common/io_error.h"
+#include "common/workspace_lock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <unistd.h>
 
 using namespace ze6r;
 
@@ -93,4 +97,53 @@ TEST(Startup, PrinterResolution)
 {
     const std::pair<int, int> cases[] = {{0, 300}, {-1, 300}, {600, 600}, {72, 72}, {40000, 32767}};
     for (const auto& [reported, kept] : cases) EXPECT_EQ(printerDpiOrDefault(reported), kept) << reported;
+}
+
+TEST(Startup, AWorkspaceHeldElsewhereOpensForViewingOnlyOrNotAtAll)
+{
+    QTemporaryDir ws;
+    writeBytes(ws.filePath("SPACE/treat.dat"), "settings");
+    WorkspaceLock other;
+    WorkspaceHolder h;
+    ASSERT_TRUE(other.take(ws.path(), QStringLiteral("ze6r-batch"), h));
+
+    auto p = std::make_unique<Program>();
+    p->programDir = ws.path();
+    QString asked;
+    p->ui.confirm = [&](const QString& t) {
+        asked = t;
+        return false;
+    };
+    WorkspaceLock mine;
+    EXPECT_FALSE(holdWorkspace(*p, mine));  // Cancel: the program does not start
+    EXPECT_TRUE(asked.contains(QStringLiteral("процесс %1 (ze6r-batch)").arg(::getpid()))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("только для просмотра")));
+
+    p->ui.confirm = [](const QString&) { return true; };
+    EXPECT_TRUE(holdWorkspace(*p, mine));
+    EXPECT_FALSE(mine.held());
+    try {
+        replaceFile(ws.filePath("SPACE/treat.dat"), "defaults");
+        FAIL() << "written beside the holder";
+    } catch (const IoError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("только для просмотра")));
+    }
+    EXPECT_EQ(readWholeFile(ws.filePath("SPACE/treat.dat")), QByteArray("settings"));
+}
+
+TEST(Startup, AFreeWorkspaceIsHeldAndItsLeftTemporariesRemoved)
+{
+    QTemporaryDir ws;
+    // pid 0x3fffffff is above any process number the system hands out
+    writeBytes(ws.filePath("DATA/DEMO/.ze6r-1073741823-4.tmp"), "half a chromatogram");
+    writeBytes(ws.filePath("SPACE/.ze6r-1073741823-5.tmp"), "half a pp");
+    writeBytes(ws.filePath("DATA/DEMO/H1a.hrm"), "chromatogram");
+    auto p = std::make_unique<Program>();
+    p->programDir = ws.path();
+    WorkspaceLock mine;
+    EXPECT_TRUE(holdWorkspace(*p, mine));
+    EXPECT_TRUE(mine.held());
+    EXPECT_FALSE(QFile::exists(ws.filePath("DATA/DEMO/.ze6r-1073741823-4.tmp")));
+    EXPECT_FALSE(QFile::exists(ws.filePath("SPACE/.ze6r-1073741823-5.tmp")));
+    EXPECT_TRUE(QFile::exists(ws.filePath("DATA/DEMO/H1a.hrm")));
 }

@@ -2,11 +2,13 @@
 
 #include "app/program.h"
 #include "app/settings.h"
+#include "app/startup.h"
 #include "common/file_replace.h"
 #include "common/io_error.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/text_file.h"
+#include "common/workspace_lock.h"
 #include "groups/boiling.h"
 #include "groups/group_composition.h"
 #include "identification/library.h"
@@ -178,6 +180,21 @@ int runBatch(Program& p, const BatchOptions& options)
 {
     installBatchUi(p.ui);
     p.programDir = QDir(options.workspace).absolutePath();
+    // One writer per workspace: a second run beside a window program or another batch would
+    // replace the same files in between the other's steps.
+    WorkspaceLock lock;
+    try {
+        WorkspaceHolder holder;
+        if (!lock.take(p.programDir, QStringLiteral("ze6r-batch"), holder)) {
+            printLine(QStringLiteral("error: ") + workspaceBusyText(p.programDir, holder) +
+                      QStringLiteral("; ничего не записано, запустите после его завершения"));
+            return 3;
+        }
+    } catch (const IoError& e) {
+        printLine(QStringLiteral("error: ") + e.message());
+        return 3;
+    }
+    removeLeftTemporaries(p.programDir);
     bool allDone = true;
     bool settingsRead = true;
     try {

@@ -53,7 +53,8 @@ QString parseBatchArguments(const QStringList& args, BatchOptions& options);
 QString batchUsage();
 
 // The whole run: settings, the parameters' start-up, every file, settings written back.
-// Returns the exit code: 0 every file processed, 1 any file that could not be loaded or failed.
+// Returns the exit code: 0 every file processed, 1 any file that could not be loaded or failed,
+// 3 the workspace is held by another process (nothing was written).
 // A file whose reference peaks were not found counts as processed: its marking is complete.
 int runBatch(Program& p, const BatchOptions& options);
 
