@@ -4,10 +4,13 @@
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/real6.h"
+#include "common/io_error.h"
 #include "common/text_file.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <functional>
 
 namespace ze6r {
 
@@ -135,18 +138,34 @@ QString pictureFormatsPath(const Program& p)
     return findCi(spaceDir(p), QStringLiteral("pictfms"));
 }
 
-void readSettings(Program& p)
+QStringList readSettings(Program& p)
 {
-    applyPictureFormatsLine(p.settings, readFirstLine(pictureFormatsPath(p)));
-    applySettingsLines(p, readTextLines(settingsPath(p)));
+    QStringList failures;
+    // Reads one file through apply; returns whether closing may write it.
+    auto readOne = [&failures](const QString& path, const std::function<void()>& apply) {
+        try {
+            apply();
+            return true;
+        } catch (const IoError& e) {
+            failures << e.message();
+            return !QFileInfo::exists(path);
+        }
+    };
+    const QString formats = pictureFormatsPath(p);
+    p.settings.pictureFormatsWritable =
+        readOne(formats, [&] { applyPictureFormatsLine(p.settings, readFirstLine(formats)); });
+    const QString treat = settingsPath(p);
+    p.settings.treatWritable = readOne(treat, [&] { applySettingsLines(p, readTextLines(treat)); });
+    return failures;
 }
 
 void writeSettings(const Program& p)
 {
     // a workspace without SPACE still keeps its settings: the folder is made on the way
     QDir().mkpath(spaceDir(p));
-    writeTextLines(pictureFormatsPath(p), {pictureFormatsLine(p.settings)});
-    writeTextLines(settingsPath(p), settingsLines(p));
+    if (p.settings.pictureFormatsWritable)
+        writeTextLines(pictureFormatsPath(p), {pictureFormatsLine(p.settings)});
+    if (p.settings.treatWritable) writeTextLines(settingsPath(p), settingsLines(p));
 }
 
 }  // namespace ze6r

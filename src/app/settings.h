@@ -18,6 +18,11 @@ struct Settings {
     std::int16_t printerDpiX = 300;
     std::int16_t printerDpiY = 300;
     int fragmentWidthMin = 10;
+    // Whether closing may write pictfms and treat.dat: a file read at start, or one that did not
+    // exist then, takes the settings back; one that exists but could not be read is left alone,
+    // since the defaults that stood in for it would replace the user's settings.
+    bool pictureFormatsWritable = true;
+    bool treatWritable = true;
 };
 
 constexpr int kSettingsLineCount = 21;
@@ -42,10 +47,12 @@ QString spaceDir(const Program& p);
 QString settingsPath(const Program& p);
 QString pictureFormatsPath(const Program& p);
 
-// Reads pictfms, then treat.dat. Throws IoError on the first file that cannot be read; what
-// was read before stays set.
-void readSettings(Program& p);
-// Writes pictfms, then treat.dat, each replaced as a whole. Throws IoError.
+// Reads pictfms, then treat.dat, each on its own: a file that cannot be read leaves its
+// settings as they were and keeps the other from nothing. Returns the messages of the files that
+// could not be read (none when both were read).
+QStringList readSettings(Program& p);
+// Writes pictfms, then treat.dat, each replaced as a whole, except a file that was there at
+// start but could not be read. Throws IoError.
 void writeSettings(const Program& p);
 
 }  // namespace ze6r

@@ -122,7 +122,10 @@ TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p
     Label3->setText(QStringLiteral("гр"));
     loadStartPicture();
     // settings; a missing or unreadable file is told and the start goes on with what was read
-    ze6r::runAction(p.ui, [this] { ze6r::readSettings(p); });
+    ze6r::runAction(p.ui, [this] {
+        if (const QStringList failures = ze6r::readSettings(p); !failures.isEmpty())
+            p.ui.inform(failures.join(QLatin1Char('\n')));
+    });
     setUpPeakTableGrid(StringGrid1);
     // the documents directory, with the laboratory picture on first start
     ze6r::runAction(p.ui, [this] { ze6r::prepareDocumentsDir(p); });

@@ -197,11 +197,31 @@ TEST(MainWindow, MissingSettingsAreToldAndTheWindowIsStillPrepared)
     w.start(false);
     ASSERT_EQ(w.told.size(), 1);
     EXPECT_TRUE(w.told.first().contains("pictfms"));
+    EXPECT_TRUE(w.told.first().contains("treat.dat"));
     EXPECT_EQ(w.main->StringGrid1->columnWidth(6), 148);
     EXPECT_EQ(w.p.helpTopic, 10);
     w.main->close();
     EXPECT_TRUE(QFileInfo::exists(w.dir.filePath("SPACE/treat.dat")));
     EXPECT_TRUE(QFileInfo::exists(w.dir.filePath("SPACE/pictfms")));
+}
+
+TEST(MainWindow, MissingPictfmsLeavesTreatDatReadAndUnchanged)
+{
+    Workspace w;
+    QStringList lines = readTextLines(w.dir.filePath("SPACE/treat.dat"));
+    lines[0] = lines[1] = "240";
+    lines[9] = QStringLiteral("Толуол");
+    writeTextLines(w.dir.filePath("SPACE/treat.dat"), lines);
+    QFile::remove(w.dir.filePath("SPACE/pictfms"));
+    w.start(false);
+    ASSERT_EQ(w.told.size(), 1);
+    EXPECT_TRUE(w.told.first().contains("pictfms"));
+    EXPECT_EQ(w.p.method.filterTimeMs, 240);
+    EXPECT_EQ(w.p.method.mainReferenceName, QStringLiteral("Толуол"));
+    w.main->close();
+    const QStringList after = readTextLines(w.dir.filePath("SPACE/treat.dat"));
+    EXPECT_EQ(after.value(0), "240");
+    EXPECT_EQ(after.value(9), QStringLiteral("Толуол"));
 }
 
 TEST(MainWindow, ShortcutsShowWindowsAndEscHidesThem)

@@ -3,9 +3,11 @@
 #include "common/cp1251.h"
 #include "common/file_replace.h"
 #include "common/io_error.h"
+#include "common/text_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -216,28 +218,56 @@ TEST(Settings, PictureFormatsLine)
     EXPECT_EQ(pictureFormatsLine(s), QStringLiteral("jpggif"));
 }
 
-TEST(Settings, AMissingFileIsNamedAndWhatWasReadStays)
+TEST(Settings, EachFileIsReadOnItsOwnAndOnlyWhatWasReadIsWrittenBack)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath("SPACE"));
-    Program p;
-    p.programDir = dir.path();
-    p.method.filterTimeMs = 77;
+    // The shipped files: Тф 240, pictures as JPEG.
+    const QByteArray treat = crlf({"240", "240", " 5.00000000000000E-0001", "0", " 3.00000000000000E-0001"});
+    struct Case {
+        const char* what;
+        bool pictfms;  // present
+        bool treat;
+        bool treatIsFolder;  // there, but cannot be read as a file
+        const char* told;    // names the file that was not read, "" for none
+        std::int16_t filterTime;
+        bool jpg;
+    } cases[] = {
+        {"both there", true, true, false, "", 240, true},
+        {"pictfms missing", false, true, false, "pictfms", 240, false},
+        {"treat.dat missing", true, false, false, "treat.dat", 77, true},
+        {"treat.dat unreadable", true, false, true, "treat.dat", 77, true},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("SPACE"));
+        if (c.pictfms) writeBytes(dir.filePath("SPACE/pictfms"), "jpg\r\n");
+        if (c.treat) writeBytes(dir.filePath("SPACE/treat.dat"), treat);
+        if (c.treatIsFolder) {
+            ASSERT_TRUE(QDir(dir.path()).mkpath("SPACE/treat.dat/x"));
+        }
+        Program p;
+        p.programDir = dir.path();
+        p.method.filterTimeMs = 77;
 
-    try {
-        readSettings(p);
-        FAIL() << "no error for a missing pictfms";
-    } catch (const IoError& e) {
-        EXPECT_TRUE(e.message().contains("pictfms"));
-    }
+        const QStringList told = readSettings(p);
+        if (*c.told) {
+            ASSERT_EQ(told.size(), 1) << c.what;
+            EXPECT_TRUE(told[0].contains(c.told)) << c.what;
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << c.what;
+        }
+        EXPECT_EQ(p.method.filterTimeMs, c.filterTime) << c.what;
+        EXPECT_EQ(p.settings.pictureJpg, c.jpg) << c.what;
 
-    writeBytes(dir.filePath("SPACE/pictfms"), "jpg\r\n");
-    try {
-        readSettings(p);
-        FAIL() << "no error for a missing treat.dat";
-    } catch (const IoError& e) {
-        EXPECT_TRUE(e.message().contains("treat.dat"));
+        // Closing: a file that was read gets its settings back, a missing one is made; one that
+        // is there but could not be read is not written over with settings it never gave.
+        p.settings.pictureGif = true;
+        EXPECT_NO_THROW(writeSettings(p)) << c.what;
+        EXPECT_TRUE(readWholeFile(dir.filePath("SPACE/pictfms")).startsWith(c.jpg ? "jpggif" : "gif")) << c.what;
+        if (c.treatIsFolder) {
+            EXPECT_TRUE(QFileInfo(dir.filePath("SPACE/treat.dat/x")).isDir()) << c.what;
+        } else {
+            const char* want = c.treat ? "240" : "77";
+            EXPECT_EQ(readTextLines(dir.filePath("SPACE/treat.dat")).value(0), want) << c.what;
+        }
     }
-    EXPECT_TRUE(p.settings.pictureJpg);
-    EXPECT_EQ(p.method.filterTimeMs, 77);
 }

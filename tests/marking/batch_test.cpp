@@ -4,6 +4,8 @@
 #include "common/text_file.h"
 #include "marking_workspace.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -112,16 +114,28 @@ TEST(Batch, UsageErrorsExitWithTwo)
     }
 }
 
-TEST(Batch, UnreadableSettingsAreToldAndNotOverwritten)
+TEST(Batch, UnreadableSettingsAreToldAndOnlyWhatWasReadIsWrittenBack)
 {
+    // A missing pictfms does not keep treat.dat from being read: the run's method is the
+    // workspace's, and treat.dat gets back its own settings with the last file.
     BatchWorkspace w;
     removeIfExists(pictureFormatsPath(w.p));
-    const QByteArray before = readWholeFile(settingsPath(w.p));
+    const QStringList before = readTextLines(settingsPath(w.p));
     const QString good = w.write("SERIES1/H2a.hrm", separatedPeaks({30}));
-    const BatchRun r = runBatch({"--workspace", w.dir.path(), good});
+    BatchRun r = runBatch({"--workspace", w.dir.path(), good});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.errLines.join('\n').contains(QStringLiteral("pictfms")));
-    EXPECT_EQ(readWholeFile(settingsPath(w.p)), before);
+    const QStringList after = readTextLines(settingsPath(w.p));
+    EXPECT_EQ(after.mid(0, 10), before.mid(0, 10));
+    EXPECT_EQ(after.value(17), QStringLiteral("H2a.hrm"));
+
+    // treat.dat there but not readable as a file: told, and never written over.
+    removeIfExists(settingsPath(w.p));
+    ASSERT_TRUE(QDir().mkpath(settingsPath(w.p) + QStringLiteral("/keep")));
+    r = runBatch({"--workspace", w.dir.path(), good});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.errLines.join('\n').contains(QStringLiteral("treat.dat")));
+    EXPECT_TRUE(QFileInfo(settingsPath(w.p) + QStringLiteral("/keep")).isDir());
 }
 
 TEST(Batch, FileWhoseReferencesAreNotFoundStillGivesItsPeaks)

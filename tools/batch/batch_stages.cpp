@@ -196,13 +196,9 @@ int runBatch(Program& p, const BatchOptions& options)
     }
     removeLeftTemporaries(p.programDir);
     bool allDone = true;
-    bool settingsRead = true;
-    try {
-        readSettings(p);
-    } catch (const IoError& e) {
-        // Writing back settings that were never read would replace the user's with defaults.
-        printLine(QStringLiteral("error: ") + e.message());
-        settingsRead = false;
+    // A settings file that cannot be read is told; closing leaves it alone (see writeSettings).
+    for (const QString& failure : readSettings(p)) {
+        printLine(QStringLiteral("error: ") + failure);
         allDone = false;
     }
     // What the parameters window's creation does before any file is loaded.
@@ -254,13 +250,11 @@ int runBatch(Program& p, const BatchOptions& options)
         }
     }
 
-    if (settingsRead) {
-        try {
-            writeSettings(p);
-        } catch (const IoError& e) {
-            printLine(QStringLiteral("error: ") + e.message());
-            allDone = false;
-        }
+    try {
+        writeSettings(p);
+    } catch (const IoError& e) {
+        printLine(QStringLiteral("error: ") + e.message());
+        allDone = false;
     }
     return allDone ? 0 : 1;
 }
