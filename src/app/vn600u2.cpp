@@ -434,6 +434,16 @@ void TForm1::keyPressEvent(QKeyEvent* e)
 {
     // keys an edit box lets through (Up, Down) are still typing there; only Esc leaves it
     const bool typing = qobject_cast<QLineEdit*>(focusWidget()) != nullptr && e->key() != Qt::Key_Escape;
+    // Alt+Left and Alt+Right go back and forth through the time windows shown; Left and Right
+    // alone move the window as before
+    if (!typing && (e->modifiers() & Qt::AltModifier) && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+        if (p.state.viewState > 0)
+            ze6r::runAction(p.ui, [&] {
+                e->key() == Qt::Key_Left ? PaintBox1->history.back(p) : PaintBox1->history.forward(p);
+            });
+        e->accept();
+        return;
+    }
     if (!typing && dispatchKey(e->key()))
         e->accept();
     else

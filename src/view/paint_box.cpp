@@ -7,6 +7,7 @@
 #include "view/plot_painter.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 TPaintBox::TPaintBox(ze6r::Program& program, QWidget* parent) : QWidget(parent), p(program)
@@ -36,6 +37,7 @@ void TPaintBox::redraw()
     if (request == DrawRequest::Full) rulerShown = p.state.viewState > 0;
     if (request == DrawRequest::AfterSubtraction) rulerShown = false;
     if (p.state.viewState > 0 && request == DrawRequest::Full) tellReadout();
+    history.note(p);
     update();
 }
 
@@ -80,6 +82,13 @@ void TPaintBox::drawRubberBand(QPoint origin, QPoint corner, ze6r::PenMode mode)
 void TPaintBox::mousePressEvent(QMouseEvent* e)
 {
     if (p.state.viewState == 0) return;
+    if (e->button() == Qt::MiddleButton) {
+        // the middle button moves the window; the ruler, the drags and the editor keep the others
+        panning = true;
+        panFromX = e->position().toPoint().x();
+        panStartSec = p.view.viewStartSec;
+        return;
+    }
     if (onPress) onPress();
     const QPoint at = e->position().toPoint();
     pressed = true;
@@ -100,6 +109,11 @@ void TPaintBox::mousePressEvent(QMouseEvent* e)
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* e)
 {
+    if (panning) {
+        const int x = e->position().toPoint().x();
+        ze6r::runAction(p.ui, [&] { ze6r::dragWindow(p, panStartSec, panFromX, x); });
+        return;
+    }
     if (!dragging) return;
     drawRubberBand(dragOrigin, dragCorner, ze6r::PenMode::NotXor);
     const QPoint at = e->position().toPoint();
@@ -109,6 +123,10 @@ void TPaintBox::mouseMoveEvent(QMouseEvent* e)
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (e->button() == Qt::MiddleButton) {
+        panning = false;
+        return;
+    }
     if (!pressed) return;
     pressed = false;
     if (!dragging) {
@@ -133,9 +151,41 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* e)
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (p.state.viewState == 0) return;
+    if (e->button() == Qt::MiddleButton) {
+        panning = false;
+        ze6r::runAction(p.ui, [&] { ze6r::showWholeRecord(p); });
+        return;
+    }
     // the second press of a double click moves the ruler as a single press does
     mousePressEvent(e);
     pressed = false;
     if (dragging) return;
     ze6r::zeroAtRuler(p);
+}
+
+void TPaintBox::wheelEvent(QWheelEvent* e)
+{
+    if (p.state.viewState == 0 || dragging) return;
+    // Shift turns some wheels sideways: either direction counts
+    const QPoint a = e->angleDelta();
+    // a part of a step turned with other keys held is not carried over
+    if (e->modifiers() != wheelModifiers) wheelAngle = 0;
+    wheelModifiers = e->modifiers();
+    wheelAngle += a.y() != 0 ? a.y() : a.x();
+    const int steps = wheelAngle / QWheelEvent::DefaultDeltasPerStep;
+    wheelAngle -= steps * QWheelEvent::DefaultDeltasPerStep;
+    const int x = e->position().toPoint().x();
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    ze6r::runAction(p.ui, [&] {
+        for (int i = 0; i < std::abs(steps); ++i) {
+            const bool forward = steps > 0;
+            if (mods & Qt::ControlModifier)
+                forward ? ze6r::magnify(p) : ze6r::reduce(p);
+            else if (mods & Qt::ShiftModifier)
+                forward ? ze6r::windowLeft(p) : ze6r::windowRight(p);
+            else
+                ze6r::zoomTimeAt(p, x, forward);
+        }
+    });
+    e->accept();
 }

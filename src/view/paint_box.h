@@ -3,6 +3,7 @@
 // redraw and shows the image; it moves the ruler, drags the rubber band of the fragment and
 // set-up tools, and passes clicks to the marking editor.
 #include "platform/canvas.h"
+#include "view/mouse_navigation.h"
 #include "view/plot.h"
 
 #include <QImage>
@@ -35,6 +36,8 @@ public:
 
     bool dragging = false;
     QPoint dragOrigin, dragCorner;
+    // The time windows gone through on this chromatogram (Alt+Left, Alt+Right).
+    ze6r::ZoomHistory history;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -43,6 +46,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void drawRubberBand(QPoint origin, QPoint corner, ze6r::PenMode mode);
@@ -53,6 +57,13 @@ private:
     QImage image;
     ze6r::TextCache texts;
     bool pressed = false;
+    // a drag with the middle button: where it started and the window's start then
+    bool panning = false;
+    int panFromX = 0;
+    std::uint16_t panStartSec = 0;
+    // wheel turns smaller than one step (fine-grained wheels and touch pads) add up
+    int wheelAngle = 0;
+    Qt::KeyboardModifiers wheelModifiers;
     // whether the ruler line is on the picture: the picture after a subtraction has none, and
     // drawing the line "again" there would leave a second one instead of erasing it
     bool rulerShown = false;

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace ze6r;
@@ -374,4 +375,55 @@ TEST(ViewWindow, RulerReadingsKeepTheirPlaceAtEveryWidthAndTheMaximisedWindowKee
     EXPECT_TRUE(w.main->Panel2->isVisible());
     EXPECT_EQ(rightGap(), gap);
     EXPECT_EQ(commentTop(), top);
+TEST(ViewWindow, WheelMiddleButtonAndHistoryMoveTheWindowAndLeaveTheRulerAlone)
+{
+    MainWindow w;
+    const int whole = w.p.view.viewEndSec;
+    ASSERT_GT(whole, 600);
+    const int x = (w.p.view.plotLeft + w.p.view.plotRight) / 2;
+    const int y = w.p.view.plotTop + 50;
+    const int ruler = w.p.view.rulerX;
+    auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
+        QWheelEvent e(QPointF(x, y), w.box->mapToGlobal(QPointF(x, y)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.box, &e);
+    };
+    wheel(120, Qt::NoModifier);
+    EXPECT_NEAR(w.p.view.viewEndSec - w.p.view.viewStartSec, whole / 2, 1);
+    EXPECT_TRUE(w.p.view.fragmentMode);
+    const int zoomedStart = w.p.view.viewStartSec;
+    wheel(60, Qt::NoModifier);  // half a step does nothing yet
+    EXPECT_EQ(w.p.view.viewStartSec, zoomedStart);
+    wheel(120, Qt::ControlModifier);  // in signal
+    EXPECT_EQ(w.p.view.verticalScale, 2);
+    wheel(-120, Qt::ShiftModifier);  // later in time by a minute, as the Right key
+    EXPECT_EQ(w.p.view.viewStartSec, zoomedStart + 60);
+
+    // the middle button drags the window; the ruler stays where it was
+    const int before = w.p.view.viewStartSec;
+    QTest::mousePress(w.box, Qt::MiddleButton, Qt::NoModifier, QPoint(x, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(x - 100, y), w.box->mapToGlobal(QPointF(x - 100, y)), Qt::NoButton,
+                     Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(w.box, &move);
+    QTest::mouseRelease(w.box, Qt::MiddleButton, Qt::NoModifier, QPoint(x - 100, y));
+    EXPECT_GT(w.p.view.viewStartSec, before);
+    EXPECT_EQ(w.p.view.rulerX, ruler);
+
+    // Alt+Left goes back through the windows, Alt+Right forth; Left alone still moves the window
+    QTest::keyClick(w.main.get(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(w.p.view.viewStartSec, zoomedStart + 60);
+    QTest::keyClick(w.main.get(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(w.p.view.viewStartSec, zoomedStart);
+    QTest::keyClick(w.main.get(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(w.p.view.viewStartSec, zoomedStart + 60);
+
+    // a double click with the middle button shows the whole record
+    QTest::mouseDClick(w.box, Qt::MiddleButton, Qt::NoModifier, QPoint(x, y));
+    EXPECT_EQ(w.p.view.viewStartSec, 0);
+    EXPECT_EQ(w.p.view.viewEndSec, whole);
+    EXPECT_EQ(w.p.view.verticalScale, 1);
+    EXPECT_EQ(w.p.view.rulerX, ruler);
+    // and the left button still moves the ruler
+    w.click(x);
+    EXPECT_EQ(w.p.view.rulerX, x);
 }
