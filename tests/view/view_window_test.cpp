@@ -375,6 +375,8 @@ TEST(ViewWindow, RulerReadingsKeepTheirPlaceAtEveryWidthAndTheMaximisedWindowKee
     EXPECT_TRUE(w.main->Panel2->isVisible());
     EXPECT_EQ(rightGap(), gap);
     EXPECT_EQ(commentTop(), top);
+}
+
 TEST(ViewWindow, WheelMiddleButtonAndHistoryMoveTheWindowAndLeaveTheRulerAlone)
 {
     MainWindow w;
