@@ -7,6 +7,7 @@
 #include "passport/passport.h"
 #include "platform/widgets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -14,13 +15,19 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableWidget>
+#include <QScopedValueRollback>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace ze6r;
 
 namespace {
 
 constexpr int kColumnWidth = 165;
+// The value column widens to its longest text up to this; a text still longer is cut at the
+// edge and shows whole in its tooltip.
+constexpr int kWidestValueColumn = 520;
 constexpr int kRowHeight = 16;
 constexpr int kLastRowHeight = 20;
 constexpr int kGridLeft = 4;
@@ -75,9 +82,6 @@ TForm4::TForm4(Program& program, QWidget* parent) : QWidget(parent, Qt::Window),
     QFont small(QStringLiteral("Arial"));
     small.setPointSize(8);
     StringGrid1->setFont(small);
-    const int frame = 2 * StringGrid1->frameWidth();
-    StringGrid1->setGeometry(kGridLeft, kGridTop, 2 * kColumnWidth + frame,
-                             (kPassportRows - 1) * kRowHeight + kLastRowHeight + frame);
     for (int r = 0; r < kPassportRows; ++r) {
         StringGrid1->setItem(r, 0, cellItem(QString(), false));
         StringGrid1->setItem(r, 1, cellItem(QString(), passportRowIsText(r)));
@@ -86,7 +90,6 @@ TForm4::TForm4(Program& program, QWidget* parent) : QWidget(parent, Qt::Window),
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setMaxVisibleItems(kMaxDictionaryChoices);
-    ComboBox1->setFixedWidth(kColumnWidth);
     ComboBox1->setFont(small);
     ComboBox1->hide();
 
@@ -95,16 +98,17 @@ TForm4::TForm4(Program& program, QWidget* parent) : QWidget(parent, Qt::Window),
     SpeedButton1->setText(QStringLiteral("?"));
     SpeedButton1->setToolTip(QStringLiteral("Подсказка"));
     SpeedButton1->setAutoRaise(true);
-    const int bottom = StringGrid1->geometry().bottom() + 6;
-    SpeedButton1->setGeometry(StringGrid1->geometry().right() - 24, bottom, 25, 25);
-    setFixedSize(StringGrid1->geometry().right() + kGridLeft + 1, bottom + 25 + 6);
+    placeControls();
 
     // Another window's activation is delivered before this window's deactivation, and the main
     // window reloads the file on its activation: the question must come first.
     qApp->installEventFilter(this);
 
     connect(StringGrid1, &QTableWidget::cellClicked, this, &TForm4::StringGrid1Click);
-    connect(StringGrid1, &QTableWidget::itemChanged, this, [](QTableWidgetItem* item) { tipIfCut(item); });
+    connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        tipIfCut(item);
+        if (!filling && item->column() == 1) noteEdit();
+    });
     connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &TForm4::ComboBox1Select);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm4::SpeedButton1Click);
 
@@ -126,10 +130,47 @@ void TForm4::refresh()
 {
     ComboBox1->hide();
     choosingRow = -1;
-    act([this] {
-        const QStringList values = passportValues(p);
-        for (int r = 0; r < kPassportRows; ++r) StringGrid1->item(r, 1)->setText(values.at(r));
-    });
+    {
+        const QScopedValueRollback<bool> quiet(filling, true);
+        act([this] {
+            const QStringList values = passportValues(p);
+            for (int r = 0; r < kPassportRows; ++r) StringGrid1->item(r, 1)->setText(values.at(r));
+        });
+    }
+    shown = passportShown(p, valueTexts());
+    fitValueColumn();
+}
+
+void TForm4::noteEdit()
+{
+    p.state.passportChanged = passportEdited(p, shown, valueTexts());
+    fitValueColumn();
+}
+
+void TForm4::fitValueColumn()
+{
+    const QFontMetrics metrics(StringGrid1->font());
+    const int margins = gridCellMargins(StringGrid1);
+    int width = kColumnWidth;
+    for (int r = 0; r < kPassportRows; ++r)
+        width = std::max(width, metrics.horizontalAdvance(StringGrid1->item(r, 1)->text()) + margins);
+    width = std::min(width, kWidestValueColumn);
+    if (width != StringGrid1->columnWidth(1)) {
+        StringGrid1->setColumnWidth(1, width);
+        placeControls();
+    }
+    for (int r = 0; r < kPassportRows; ++r) tipIfCut(StringGrid1->item(r, 1));
+}
+
+void TForm4::placeControls()
+{
+    const int frame = 2 * StringGrid1->frameWidth();
+    StringGrid1->setGeometry(kGridLeft, kGridTop, StringGrid1->columnWidth(0) + StringGrid1->columnWidth(1) + frame,
+                             (kPassportRows - 1) * kRowHeight + kLastRowHeight + frame);
+    ComboBox1->setFixedWidth(StringGrid1->columnWidth(1));
+    const int bottom = StringGrid1->geometry().bottom() + 6;
+    SpeedButton1->setGeometry(StringGrid1->geometry().right() - 24, bottom, 25, 25);
+    setFixedSize(StringGrid1->geometry().right() + kGridLeft + 1, bottom + 25 + 6);
 }
 
 bool TForm4::act(const std::function<void()>& action)
@@ -193,7 +234,6 @@ void TForm4::StringGrid1Click(int row, int column)
     ComboBox1->hide();
     choosingRow = -1;
     if (column != 1) return;
-    if (passportRowMarksChange(row)) p.state.passportChanged = true;
     if (passportRowIsText(row)) {
         StringGrid1->editItem(StringGrid1->item(row, 1));
         return;
@@ -205,6 +245,11 @@ void TForm4::StringGrid1Click(int row, int column)
     choosingRow = row;
     ComboBox1->clear();
     ComboBox1->addItems(lines);
+    // the list shows its lines whole, also those wider than the column
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, ComboBox1->fontMetrics().horizontalAdvance(line));
+    ComboBox1->view()->setMinimumWidth(widest + 2 * gridCellMargins(StringGrid1) +
+                                       ComboBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     const QString shown = StringGrid1->item(row, 1)->text();
     ComboBox1->setCurrentIndex(shown.isEmpty() ? -1 : static_cast<int>(lines.indexOf(shown)));
     ComboBox1->move(StringGrid1->x() + StringGrid1->columnViewportPosition(1) + StringGrid1->frameWidth(),
@@ -221,6 +266,7 @@ void TForm4::ComboBox1Select(int index)
     choosePassportLine(p, choosingRow, index);
     choosingRow = -1;
     ComboBox1->hide();
+    noteEdit();
 }
 
 void TForm4::SpeedButton1Click()

@@ -1,6 +1,8 @@
 #pragma once
 // The window "Паспорт хроматограммы" (TForm4): the passport of the current chromatogram as a
 // 17-row grid, edited in place; the dictionary rows are chosen from a drop-down list.
+#include "passport/passport.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -43,8 +45,15 @@ private:
     // Runs one action of this window; its message box is no leaving of the window. True when
     // the action ran to its end.
     bool act(const std::function<void()>& action);
+    // After an edit: the passport counts as changed only while it differs from what was shown.
+    void noteEdit();
+    // The value column as wide as its longest text (within a limit), the window around it.
+    void fitValueColumn();
+    void placeControls();
 
     ze6r::Program& p;
+    ze6r::PassportShown shown;  // the passport as the grid was last filled
+    bool filling = false;
     bool informing = false;
     int choosingRow = -1;  // the dictionary row the list was opened for
     bool active = false;

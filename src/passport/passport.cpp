@@ -124,6 +124,28 @@ void choosePassportLine(Program& p, int row, int position)
     }
 }
 
+namespace {
+
+std::array<int, 5> dictionaryCodes(const Chromatogram& c)
+{
+    return {c.detectorCode, c.carrierGasCode, c.columnCode, c.temperatureProgramCode, c.smCode};
+}
+
+}  // namespace
+
+PassportShown passportShown(const Program& p, const QStringList& values)
+{
+    return {values, dictionaryCodes(p.chrom)};
+}
+
+bool passportEdited(const Program& p, const PassportShown& shown, const QStringList& cells)
+{
+    if (dictionaryCodes(p.chrom) != shown.codes) return true;
+    for (int r = 0; r < kPassportRows; ++r)
+        if (passportRowMarksChange(r) && cells.value(r) != shown.values.value(r)) return true;
+    return false;
+}
+
 bool passportFromGrid(Program& p, const QStringList& cells, PassportValues& v)
 {
     auto cell = [&](int row) { return row < cells.size() ? cells.at(row) : QString(); };

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace ze6r {
 struct Program;
 struct PassportValues;
@@ -27,12 +29,26 @@ QStringList passportLabels(Program& p);
 
 // The dictionary a row chooses from ("" for rows edited as text or not at all).
 QString passportDictionary(int row);
-// Whether a click on the value of this row marks the passport as changed.
+// Whether an edit of the value of this row counts as a change of the passport (the record
+// length, the frequency and the peak count do not).
 bool passportRowMarksChange(int row);
 // Whether the value of this row is edited as free text.
 bool passportRowIsText(int row);
 // Sets the code of a dictionary row to the chosen position + 1 (position 0-based).
 void choosePassportLine(Program& p, int row, int position);
+
+// The passport as its window last showed it: the value texts and the codes of the dictionary
+// rows (detector, gas, column, temperature program, mixture).
+struct PassportShown {
+    QStringList values;
+    std::array<int, 5> codes{};
+    bool operator==(const PassportShown&) const = default;
+};
+PassportShown passportShown(const Program& p, const QStringList& values);
+// Whether the grid's texts (17 cells) and the codes now in the chromatogram differ from what was
+// shown in a row whose edit counts as a change: a cell opened and left as it was, or a list
+// opened and closed, is no change.
+bool passportEdited(const Program& p, const PassportShown& shown, const QStringList& cells);
 
 // The record the passport save writes, from the texts of the grid (17 cells, row order) and the
 // codes the choices left in the chromatogram. False, with the reason told to the user, when a

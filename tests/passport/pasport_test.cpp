@@ -81,6 +81,16 @@ struct PassportWindow : ::testing::Test {
         return nullptr;
     }
     QString newFile() const { return dir.path() + QStringLiteral("/DATA/DEMO/H2a.hrm"); }
+    // Types text into the value cell of row and ends the typing with Enter.
+    void type(int row, const QString& text)
+    {
+        clickValue(row);
+        QLineEdit* editor = openEditor();
+        ASSERT_NE(editor, nullptr) << "row " << row;
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(grid()->item(row, 1)->text(), text);
+    }
 };
 
 // Stands in for the main window, which reloads the file, and so drops the passport's edits, as
@@ -129,25 +139,53 @@ TEST_F(PassportWindow, ShippedLabelsReadWholeAndACutTextShowsWholeInItsTooltip)
     EXPECT_TRUE(unfit.isEmpty()) << unfit.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(grid()->item(5, 0)->toolTip(), QString());
 
+    // A value longer than the column widens it and the window, so it reads whole; only a text
+    // past the widest column the window takes is cut, and shows whole in its tooltip.
+    const int width = form->width();
     const QString longComment = QStringLiteral("Прямогонный бензин 62-180 °C, установка АВТ-2, проба утренняя");
     grid()->item(14, 1)->setText(longComment);
-    EXPECT_EQ(grid()->item(14, 1)->toolTip(), longComment);
+    EXPECT_TRUE(test::unfitTexts(grid()).isEmpty());
+    EXPECT_EQ(grid()->item(14, 1)->toolTip(), QString());
+    EXPECT_EQ(form->width() - width, grid()->columnWidth(1) - 165);
+    EXPECT_EQ(form->ComboBox1->width(), grid()->columnWidth(1));
+    const QString tooLong = longComment + QStringLiteral(", повторная, после замены септы испарителя и колонки");
+    grid()->item(14, 1)->setText(tooLong);
+    EXPECT_EQ(grid()->item(14, 1)->toolTip(), tooLong);
     grid()->item(14, 1)->setText(QStringLiteral("Короткий"));
     EXPECT_EQ(grid()->item(14, 1)->toolTip(), QString());
+    EXPECT_EQ(form->width(), width);
 }
 
-TEST_F(PassportWindow, OnlyEditableRowsMarkThePassportChanged)
+TEST_F(PassportWindow, OnlyAValueThatDiffersFromTheLoadedOneMarksThePassportChanged)
 {
     form->show();
-    for (int row : {12, 15, 16}) {
-        clickValue(row);
-        EXPECT_FALSE(p.state.passportChanged) << "row " << row;
-    }
-    clickValue(1);  // a click alone, no typing
+    const QString comment = grid()->item(14, 1)->text();
+    // a cell opened and left as it was, the record length, frequency and peak count: no change
+    clickValue(1);
+    ASSERT_NE(openEditor(), nullptr);
+    QTest::keyClick(openEditor(), Qt::Key_Return);
+    EXPECT_FALSE(p.state.passportChanged);
+    type(15, QStringLiteral("25.00"));
+    type(16, QStringLiteral("   7"));
+    clickValue(12);
+    EXPECT_FALSE(p.state.passportChanged);
+    // a drop-down opened and closed without a choice, or the same line chosen again
+    clickValue(2);
+    ASSERT_TRUE(form->ComboBox1->isVisible());
+    form->ComboBox1->hidePopup();
+    clickValue(12);
+    EXPECT_FALSE(form->ComboBox1->isVisible());
+    clickValue(2);
+    form->ComboBox1Select(0);
+    EXPECT_FALSE(p.state.passportChanged);
+    // a new comment is a change, and the old one typed back undoes it
+    type(14, QStringLiteral("Другая проба"));
     EXPECT_TRUE(p.state.passportChanged);
-    QLineEdit* editor = openEditor();
-    ASSERT_NE(editor, nullptr);  // the cell is being edited as text
-    EXPECT_EQ(editor->text(), grid()->item(1, 1)->text());
+    type(14, comment);
+    EXPECT_FALSE(p.state.passportChanged);
+    leave();
+    EXPECT_TRUE(asked.isEmpty());  // nothing differs: leaving asks nothing and writes nothing
+    EXPECT_FALSE(QFile::exists(newFile()));
 }
 
 TEST_F(PassportWindow, ChoosingTheSecondGasSetsCodeTwo)
@@ -201,7 +239,7 @@ TEST_F(PassportWindow, WithoutAnOpenFileThereIsNothingToAskAbout)
 {
     p.chrom.fileName.clear();
     form->show();
-    clickValue(5);
+    type(5, QStringLiteral(" 250"));
     EXPECT_TRUE(p.state.passportChanged);
     leave();
     EXPECT_TRUE(asked.isEmpty());
