@@ -273,6 +273,29 @@ int reduceSignal(std::span<const std::int16_t> words, int w, std::array<std::int
     return highest;
 }
 
+SignalReduction signalReduction(std::int64_t R, long double f, std::int64_t tf)
+{
+    auto decimationFor = [f](std::int64_t t) { return std::max<std::int64_t>(1, nearestInt(f * t / 1000.0L)); };
+    SignalReduction r;
+    std::int64_t w = decimationFor(tf);
+    r.tooLong = nearestInt(static_cast<long double>(R) / w) > kMaxSamples;
+    if (r.tooLong) {
+        const std::int64_t needed = R / kMaxSamples + 1;
+        // above 2000 Hz the new Тф can round to 0 ms: it stays at least 1 ms
+        tf = std::max<std::int64_t>(1, nearestInt(needed * 1000.0L / f));
+        // Loading starts again with the new Тф; the Тф stored in the file is not taken a second
+        // time (it is the one that made the signal too long), and should the rounding of the new
+        // Тф still give too small a w, w is the one just computed: the adjustment happens once.
+        w = decimationFor(tf);
+        if (nearestInt(static_cast<long double>(R) / w) > kMaxSamples) w = needed;
+    }
+    r.decimation = w;
+    r.filterTimeMs = tf;
+    r.loadable = w <= kMaxDecimation && tf <= 32767;
+    r.sampleCount = static_cast<int>(std::clamp<std::int64_t>(R / w, 0, kMaxSamples));
+    return r;
+}
+
 QString currentHrmPath(const Program& p)
 {
     // fileName is the full path the user opened; the data folder can name another series (after a
@@ -303,9 +326,6 @@ void loadChromatogram(Program& p)
     if (f <= 0) return refuse(tr8("Файл пустой"));
 
     std::int64_t tf = p.method.filterTimeMs;
-    auto decimationFor = [f](std::int64_t t) { return std::max<std::int64_t>(1, nearestInt(f * t / 1000.0L)); };
-    std::int64_t w = decimationFor(tf);
-
     const std::optional<Layout> layout = layoutOf(words);
     if (!layout) return refuseAs(promisesTooMuch());
     const std::int64_t L = layout->L;
@@ -314,31 +334,22 @@ void loadChromatogram(Program& p)
         tf = words[static_cast<std::size_t>(W - 1)];
         // Тф 0 or below would turn into a 0 in the settings and the next method file.
         if (tf < 1) return refuseAs(tr8("Тф в файле ") + QString::number(tf) + tr8(" мс, допустимо не меньше 1 мс"));
-        w = decimationFor(tf);
     }
 
     const std::int64_t R = W - kHrmHeaderWords - L - 3 * M - 1;
-    const bool tooLong = nearestInt(static_cast<long double>(R) / w) > kMaxSamples;
-    std::int64_t needed = w;
-    if (tooLong) {
-        needed = R / kMaxSamples + 1;
-        // above 2000 Hz the new Тф can round to 0 ms: it stays at least 1 ms
-        tf = std::max<std::int64_t>(1, nearestInt(needed * 1000.0L / f));
-        // Loading starts again with the new Тф; the Тф stored in the file is not taken a second
-        // time (it is the one that made the signal too long), and should the rounding of the new
-        // Тф still give too small a w, w is the one just computed: the adjustment happens once.
-        w = decimationFor(tf);
-        if (nearestInt(static_cast<long double>(R) / w) > kMaxSamples) w = needed;
-    }
-    if (w > kMaxDecimation || tf > 32767) {
+    const SignalReduction reduction = signalReduction(R, f, tf);
+    const std::int64_t w = reduction.decimation;
+    tf = reduction.filterTimeMs;
+    if (!reduction.loadable) {
         const QString detail = tr8("Тф ") + QString::number(tf) + tr8(" мс, прореживание ") + QString::number(w) +
                                tr8(", допустимо не больше 255");
-        return refuseAs(tooLong ? tr8("запись слишком длинна для сигнала из 32768 точек (") + detail + QLatin1Char(')')
-                                : detail);
+        return refuseAs(reduction.tooLong
+                            ? tr8("запись слишком длинна для сигнала из 32768 точек (") + detail + QLatin1Char(')')
+                            : detail);
     }
-    if (tooLong) p.ui.inform(tr8("Файл велик. Тф устанавливается ") + fmtI(tf, 4) + tr8(" мс"));
+    if (reduction.tooLong) p.ui.inform(tr8("Файл велик. Тф устанавливается ") + fmtI(tf, 4) + tr8(" мс"));
 
-    const auto sampleCount = static_cast<int>(std::min<std::int64_t>(R / w, kMaxSamples));
+    const int sampleCount = reduction.sampleCount;
 
     // Stored marks: used as they are unless the method detects peaks anew, so marks that do not
     // fit the signal refuse the file only when they would be used.
@@ -427,6 +438,8 @@ QString readComment(const QString& path)
 }
 
 int highestFileNumber(const Program& p, const QString& folder) { return highestNumberIn(folderPath(p, folder)); }
+
+int highestFileNumberIn(const QString& dir) { return highestNumberIn(dir); }
 
 void saveMarking(Program& p)
 {

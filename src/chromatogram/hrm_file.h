@@ -32,6 +32,19 @@ int reduceSignal(std::span<const std::int16_t> words, int w,
 // The value of one group of w words: the last word for w = 1, 2, else the trimmed mean.
 std::int16_t groupValue(const std::int16_t* group, int w);
 
+// How the loader reduces R raw words at frequency f under the filter time constant tfMs: the
+// decimation w = nearest(f x Тф / 1000), at least 1, or, when that gives more than 32768 signal
+// samples, the smallest w that fits with the Тф it stands for ("Файл велик"). The adjustment
+// happens once. loadable is false when w or Тф pass what the file's words can hold.
+struct SignalReduction {
+    std::int64_t decimation = 1;
+    std::int64_t filterTimeMs = 0;
+    bool tooLong = false;
+    bool loadable = true;
+    int sampleCount = 0;  // R div w, at most 32768
+};
+SignalReduction signalReduction(std::int64_t rawWords, long double frequency, std::int64_t tfMs);
+
 // The path of the current chromatogram: fileName when it is a file; otherwise
 // programDir/DATA/dataFolder/<file name of fileName>, matched without regard to case.
 QString currentHrmPath(const Program& p);
@@ -49,6 +62,9 @@ QString readComment(const QString& path);
 
 // The largest number among the names H<number><letter>.hrm of programDir/DATA/folder; 0 when none.
 int highestFileNumber(const Program& p, const QString& folder);
+
+// The same for any directory.
+int highestFileNumberIn(const QString& dir);
 
 // Writes the peak list's marks, the vertical magnification and the method's Тф into the current
 // file, keeping its comment and its modification time.
