@@ -1,5 +1,7 @@
 #include "batch_stages.h"
 
+#include "batch_exchange.h"
+
 #include "app/program.h"
 #include "app/settings.h"
 #include "app/startup.h"
@@ -79,6 +81,7 @@ const QList<BatchStage>& batchStages()
          [](Program& p, const BatchOptions&, const QString& dir) {
              replaceFile(dir + QStringLiteral("/piano.dat"), readWholeFile(libraryPath(p)));
          }},
+        {"csv", "--csv", [](const BatchOptions& o) { return flagGiven(o, "--csv"); }, writeCsvStage},
     };
     return stages;
 }
@@ -149,7 +152,8 @@ QString batchUsage()
     QString flags;
     for (const BatchStage& s : batchStages())
         if (s.option) flags += QStringLiteral(" [%1]").arg(QString::fromLatin1(s.option));
-    return QStringLiteral("usage: ze6r-batch [--workspace DIR] [--out DIR]%1 FILE...").arg(flags);
+    return QStringLiteral("usage: ze6r-batch [--workspace DIR] [--out DIR]%1 FILE...\n"
+                          "       ze6r-batch --import FILE... --to DIR (see ze6r-batch --help)").arg(flags);
 }
 
 QString parseBatchArguments(const QStringList& args, BatchOptions& options)
@@ -173,6 +177,8 @@ QString parseBatchArguments(const QStringList& args, BatchOptions& options)
         }
     }
     if (options.files.isEmpty()) return QStringLiteral("no chromatogram file given");
+    if (options.flags.contains(QStringLiteral("--csv")) && options.outDir.isEmpty())
+        return QStringLiteral("--csv needs --out DIR");
     return QString();
 }
 
@@ -224,7 +230,8 @@ int runBatch(Program& p, const BatchOptions& options)
             // As Enter: the marking goes into the file and the references into pp.
             const bool groups = flagGiven(options, "--groups"), boiling = flagGiven(options, "--boiling");
             const bool convert = flagGiven(options, "--convert");
-            const bool table = flagGiven(options, "--table") || groups || boiling || convert;
+            const bool csv = flagGiven(options, "--csv");
+            const bool table = flagGiven(options, "--table") || groups || boiling || convert || csv;
             if (table) buildPeakTable(p);
             // As St in the peak table: the standard's column of piano.dat from this chromatogram.
             if (convert) convertToStandard(p);

@@ -56,6 +56,11 @@ Showing a file:
   Exit status 1 when the file cannot be loaded.
 
   hrmgen --help        this text
+  hrmgen --version     the program's version
+
+Exit status: 0 the file was written or dumped; 1 the file to dump could not be loaded
+(the loader's message is on stderr); 2 a wrong command line or a file that could not be
+read or written.
 )";
 
 [[noreturn]] void fail(const QString& text)
@@ -203,6 +208,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
+    if (args.contains(QStringLiteral("--version"))) {
+        std::fputs("hrmgen " ZE6R_VERSION "\n", stdout);
+        return 0;
+    }
     if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         std::fputs(kHelp, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
