@@ -473,7 +473,7 @@ PeakTableView fillPeakTableGrid(Program& p)
     // The percentages are taken from the rows just written, so the grid shows what the other
     // windows read from tabl.txt.
     QStringList file;
-    if (QFileInfo::exists(peakTablePath(p))) file = readTextLines(peakTablePath(p));
+    if (fileExists(peakTablePath(p))) file = readTextLines(peakTablePath(p));
 
     const long double gain = signalGain(c);
     const long double areaScale = static_cast<long double>(c.decimation) / c.adcFrequency * kMvPerCount;
