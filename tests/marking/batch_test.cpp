@@ -178,3 +178,21 @@ TEST(Batch, ArithmeticFailureOnOneFileIsToldAndTheNextStillRuns)
     EXPECT_TRUE(r.errLines.contains(QStringLiteral("[1/2] H1a.hrm: failed"))) << err.toStdString();
     EXPECT_TRUE(r.errLines.contains(QStringLiteral("[2/2] H2a.hrm: 1 peaks"))) << err.toStdString();
 }
+
+TEST(Batch, WorkspaceWithoutStandardFileStillGivesEveryTableOutput)
+{
+    // A new installation has no stt, and a record with few peaks never looks its references up,
+    // so nothing writes one: the table, groups and boiling curves are built all the same.
+    BatchWorkspace w;
+    ASSERT_TRUE(QFile::remove(w.dir.path() + QStringLiteral("/stt")));
+    const QString a = w.write("SERIES1/H1a.hrm", separatedPeaks({20, 45, 70, 95}));
+
+    const BatchRun r =
+        runBatch({"--workspace", w.dir.path(), "--out", w.out, "--table", "--groups", "--boiling", a});
+    const QString err = r.errLines.join('\n');
+    EXPECT_EQ(r.exitCode, 0) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("error:"))) << err.toStdString();
+    for (const char* name : {"peaks.txt", "tabl.txt", "SPACE/pp", "tablr.txt", "boiling.txt"})
+        EXPECT_TRUE(QFileInfo::exists(w.out + QStringLiteral("/H1a/") + QLatin1String(name))) << name;
+    EXPECT_FALSE(QFileInfo::exists(w.out + QStringLiteral("/H1a/stt")));
+}

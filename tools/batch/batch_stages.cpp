@@ -123,7 +123,10 @@ bool flagGiven(const BatchOptions& options, const char* flag)
 void copyPeakTableStage(Program& p, const BatchOptions&, const QString& dir)
 {
     replaceFile(dir + QStringLiteral("/tabl.txt"), readWholeFile(peakTablePath(p)));
-    replaceFile(dir + QStringLiteral("/stt"), readWholeFile(findCi(p.programDir, QStringLiteral("stt"))));
+    // stt exists only once references were looked up or saved: a new installation, or a record
+    // with too few peaks for the search, builds its table without one.
+    const QString standard = findCi(p.programDir, QStringLiteral("stt"));
+    if (QFileInfo::exists(standard)) replaceFile(dir + QStringLiteral("/stt"), readWholeFile(standard));
     if (!QDir().mkpath(dir + QStringLiteral("/SPACE")))
         throwIoError(dir + QStringLiteral("/SPACE"), QStringLiteral("не удалось создать папку"));
     replaceFile(dir + QStringLiteral("/SPACE/pp"), readWholeFile(joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("pp")})));
