@@ -24,6 +24,24 @@ QStringList decodeTextLines(const QByteArray& bytes)
     return lines;
 }
 
+int firstBinaryLine(const QByteArray& bytes)
+{
+    int line = 1;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\n') {
+            ++line;
+        } else if (c == '\r') {
+            // a line end, or the file's last byte
+            if (i + 1 < n && bytes[i + 1] != '\n') return line;
+        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            return line;
+        }
+    }
+    return 0;
+}
+
 QStringList readTextLines(const QString& path)
 {
     return decodeTextLines(readWholeFile(path));

@@ -17,6 +17,10 @@ QString readFirstLine(const QString& path);
 void writeTextLines(const QString& path, const QStringList& lines);
 QByteArray encodeTextLines(const QStringList& lines);
 QStringList decodeTextLines(const QByteArray& bytes);
+// The 1-based number of the first line that no text file of the program holds: a line with a
+// control character other than a tab (a NUL, a carriage return inside the line); 0 when every
+// line is text. Readers that would take a damaged or foreign file for an empty one ask this.
+int firstBinaryLine(const QByteArray& bytes);
 
 // The characters at 1-based positions pos .. pos+len-1 of a line ("" beyond its end).
 QString field(const QString& line, int pos, int len);

@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "common/file_replace.h"
+#include "common/io_error.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/real6.h"
@@ -20,15 +21,29 @@ namespace {
 constexpr long double kNoDistance = 9e9L;
 const QString kUnnamed = QStringLiteral("?");
 
-// A reference archive that does not exist yet is an empty one: the first chromatogram of a new
-// installation then starts the archive instead of failing.
-QStringList readLinesIfExists(const QString& path)
+bool isKeyLine(const QString& line) { return line.startsWith(QLatin1Char('#')); }
+
+// pp's lines. An archive that does not exist yet, or an empty file, is an empty archive: the
+// first chromatogram of a new installation then starts it instead of failing. Anything else
+// must read as an archive: text lines, the first one that is not blank a section's key line.
+// A damaged or foreign file is refused with its name and line, never taken for an empty
+// archive, which the new section would then replace.
+QStringList readReferenceArchive(const QString& path)
 {
     if (!fileExists(path)) return {};
-    return readTextLines(path);
+    const QByteArray bytes = readWholeFile(path);
+    if (bytes.isEmpty()) return {};
+    const QString notAnArchive = QStringLiteral("это не архив реперов: ");
+    if (const int bad = firstBinaryLine(bytes))
+        throw IoError(path, notAnArchive + QStringLiteral("строка %1 содержит двоичные данные").arg(bad));
+    const QStringList lines = decodeTextLines(bytes);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty()) continue;
+        if (isKeyLine(lines[i])) return lines;
+        throw IoError(path, notAnArchive + QStringLiteral("строка %1 не начинается с \"#\" ключа стандарта").arg(i + 1));
+    }
+    throw IoError(path, notAnArchive + QStringLiteral("нет строки ключа стандарта"));
 }
-
-bool isKeyLine(const QString& line) { return line.startsWith(QLatin1Char('#')); }
 
 // The index after the last entry line of the section whose key line is at keyLine.
 int sectionEnd(const QStringList& lines, int keyLine)
@@ -142,7 +157,19 @@ void identifyReferences(Program& p)
 
     p.state.processingBlocked = 0;
     writeActiveStandard(p, key);
-    QStringList pp = readLinesIfExists(referenceArchivePath(p));
+    const QString archive = referenceArchivePath(p);
+    QStringList pp;
+    try {
+        pp = readReferenceArchive(archive);
+    } catch (const IoError& e) {
+        // No references can be placed from an archive that cannot be read; it stays as it is.
+        setReferenceEntries(refs, ReferenceList{});
+        p.state.processingBlocked = 2;
+        p.ui.redraw();
+        p.ui.inform(QStringLiteral("Невозможно найти реперы: ") + e.cause() + QStringLiteral(": ") + e.file() +
+                    QStringLiteral(" (файл оставлен без изменений)"));
+        return;
+    }
     int section = findReferenceSection(pp, key);
     if (section < 0) {
         p.state.processingBlocked = 1;
@@ -151,13 +178,21 @@ void identifyReferences(Program& p)
         QStringList out{key};
         if (!pp.isEmpty()) out += pp.mid(1, sectionEnd(pp, 0) - 1);
         out += pp;
-        replaceFile(referenceArchivePath(p), encodeTextLines(out));
+        replaceFile(archive, encodeTextLines(out));
         p.state.processingBlocked = 0;
         writeActiveStandard(p, key);
         pp = out;
         section = 0;
     }
     setReferenceEntries(refs, readReferenceSection(pp, section, russian));
+    if (refs.referenceCount == 0) {
+        // An archive with nothing for these conditions (an empty pp starts one so): no name can
+        // be wrong, so the language is not the cause.
+        p.state.processingBlocked = 2;
+        p.ui.inform(QStringLiteral("Невозможно найти реперы: в архиве реперов ") + archive +
+                    QStringLiteral(" для условий этой хроматограммы нет ни одного репера"));
+        return;
+    }
 
     int m = 0;
     for (int i = 1; i <= refs.referenceCount && m == 0; ++i)
@@ -245,7 +280,7 @@ void saveReferences(Program& p)
         }
         out << referenceEntryLine(p, k, english, russianName);
     }
-    const QStringList old = readLinesIfExists(referenceArchivePath(p));
+    const QStringList old = readReferenceArchive(referenceArchivePath(p));
     for (int i = 0; i < old.size();) {
         if (isKeyLine(old[i]) && sameStandard(old[i], key)) {
             i = sectionEnd(old, i);

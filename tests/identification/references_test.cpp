@@ -1,5 +1,8 @@
 #include "identification/reference_peaks.h"
 
+#include "common/cp1251.h"
+#include "common/file_replace.h"
+#include "common/io_error.h"
 #include "identification/library.h"
 #include "identification/library_fixture.h"
 
@@ -161,9 +164,54 @@ TEST_F(References, LanguageMismatchAndEmptyArchive)
         makePeaks(50, 100);
         identifyReferences(p);
         EXPECT_EQ(p.state.processingBlocked, 2);
-        EXPECT_EQ(said.last(), QStringLiteral("Уточните имя главного репера: несоответствие языка"));
+        if (tc.pp.isEmpty()) {
+            // An archive with nothing in it is told as such, not as a language mismatch.
+            EXPECT_TRUE(said.last().contains(path("SPACE/pp"))) << said.last().toStdString();
+            EXPECT_TRUE(said.last().contains(QStringLiteral("нет ни одного репера"))) << said.last().toStdString();
+        } else {
+            EXPECT_EQ(said.last(), QStringLiteral("Уточните имя главного репера: несоответствие языка"));
+        }
         EXPECT_TRUE(namedPeaks().isEmpty());
         EXPECT_EQ(read("SPACE/pp").first(), key);
+    }
+}
+
+TEST_F(References, AnArchiveThatCannotBeReadAsOneIsRefusedAndKept)
+{
+    // Only a missing or truly empty pp starts a new archive; anything else that is not one is
+    // told by name and never rewritten.
+    QByteArray binary;
+    for (int i = 0; i < 600; ++i) binary += char((i * 37 + 11) % 256);
+    const QByteArray noKey = toCp1251(entry(30, 300, "Butane", "Бутан")) + "\r\n";
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* cause;
+    } cases[] = {
+        {"binary", binary, "строка 1"},
+        {"NUL-filled", QByteArray(4096, '\0'), "строка 1"},
+        {"CR-only", QByteArray(300, '\r'), "строка 1"},
+        {"a blank line only", "\r\n", "нет строки ключа"},
+        {"entries without a key line", noKey, "строка 1"},
+        {"a good section with a NUL tail", toCp1251(key) + "\r\n" + noKey + QByteArray(50, '\0'), "строка 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        replaceFile(path("SPACE/pp"), c.bytes);
+        said.clear();
+        makePeaks(50, 100);
+        identifyReferences(p);
+        EXPECT_EQ(p.state.processingBlocked, 2);
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_FALSE(said.contains("Новая методика"));
+        EXPECT_TRUE(said.last().contains(path("SPACE/pp"))) << said.last().toStdString();
+        EXPECT_TRUE(said.last().contains(QString::fromUtf8(c.cause))) << said.last().toStdString();
+        EXPECT_TRUE(namedPeaks().isEmpty());
+        EXPECT_EQ(readWholeFile(path("SPACE/pp")), c.bytes);
+
+        p.peaks.peakName[30] = QStringLiteral("Бутан");
+        EXPECT_THROW(saveReferences(p), IoError);
+        EXPECT_EQ(readWholeFile(path("SPACE/pp")), c.bytes);
     }
 }
 
