@@ -58,6 +58,14 @@ QWidget* windowOf(const Forms& f, Window w)
     return nullptr;
 }
 
+const std::array<Window, 12>& allWindows()
+{
+    static const std::array<Window, 12> all{Window::Main,       Window::Help,     Window::Parameters, Window::Passport,
+                                            Window::Library,    Window::Base,     Window::References, Window::Possible,
+                                            Window::Groups,     Window::Samples,  Window::Boiling,    Window::Pictures};
+    return all;
+}
+
 void connectWindows(Program& p, const Forms& f)
 {
     p.ui.show = [f](Window w) {
@@ -84,9 +92,7 @@ void showGridTextsWhole(const Forms& f)
 {
     // A number cut to "0...." reads as another number: every grid of the program shows its texts
     // as they are, clipped at the cell's edge like a plain string grid, never elided or wrapped.
-    for (Window w : {Window::Main, Window::Help, Window::Parameters, Window::Passport, Window::Library,
-                     Window::Base, Window::References, Window::Possible, Window::Groups, Window::Samples,
-                     Window::Boiling, Window::Pictures}) {
+    for (Window w : allWindows()) {
         QWidget* win = windowOf(f, w);
         if (!win) continue;
         for (QTableView* grid : win->findChildren<QTableView*>()) {

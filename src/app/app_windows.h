@@ -3,6 +3,7 @@
 #include "app/forms.h"
 #include "app/ui.h"
 
+#include <array>
 #include <memory>
 
 class QWidget;
@@ -15,6 +16,9 @@ struct Program;
 // what the earlier ones prepared (the settings before the parameters window fills its grid).
 // The main window is returned; the other eleven are its children.
 std::unique_ptr<TForm1> createWindows(Program& p, Forms& f);
+
+// Every window of the program, main window first.
+const std::array<Window, 12>& allWindows();
 
 // The window of one Ui window name (nullptr before it exists).
 QWidget* windowOf(const Forms& f, Window w);

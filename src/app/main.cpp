@@ -90,6 +90,7 @@ int main(int argc, char** argv)
     ze6r::connectWindows(p, forms);
     ze6r::installMessageBoxes(p.ui, main.get());
     app.setUi(&p.ui);
+    main->restoreWindowPlaces();
     main->show();
     // a chromatogram handed over by a file manager opens as if it had been chosen in the open
     // dialog, once the window stands

@@ -1,6 +1,7 @@
 #include "app/vn600u2.h"
 
 #include "app/action.h"
+#include "app/app_windows.h"
 #include "app/forms.h"
 #include "app/help1.h"
 #include "app/help_text.h"
@@ -16,6 +17,7 @@
 #include "view/main_view.h"
 #include "view/paint_box.h"
 #include "platform/printing.h"
+#include "platform/widgets.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -126,6 +128,8 @@ TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p
         if (const QStringList failures = ze6r::readSettings(p); !failures.isEmpty())
             p.ui.inform(failures.join(QLatin1Char('\n')));
     });
+    ze6r::runAction(p.ui, [this] { memory = ze6r::readWindowMemory(ze6r::windowMemoryPath(p)); });
+    fillRecentItems();
     setUpPeakTableGrid(StringGrid1);
     // the documents directory, with the laboratory picture on first start
     ze6r::runAction(p.ui, [this] { ze6r::prepareDocumentsDir(p); });
@@ -159,6 +163,7 @@ void TForm1::buildMenu()
 {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
+    fileMenu = file;
     file->setToolTipsVisible(true);
     N2 = addItem(this, QStringLiteral("Открыть"), QStringLiteral("Загрузить файл хроматограммы"), QKeySequence(Qt::CTRL | Qt::Key_T));
     N3 = addItem(this, QStringLiteral("Инвертировать"), QStringLiteral("Сохранить под другим именем"), {});
@@ -175,6 +180,9 @@ void TForm1::buildMenu()
     guideItem = addItem(this, QStringLiteral("Руководство пользователя"),
                         QStringLiteral("Руководство пользователя: весь путь анализа, клавиши, сообщения"),
                         QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    // the last chromatograms opened, filled in once the settings are read
+    recentSeparator = file->addSeparator();
+    recentSeparator->setVisible(false);
     file->addSeparator();
     file->addAction(guideItem);
 
@@ -372,6 +380,79 @@ void TForm1::refresh()
 void TForm1::redrawPicture()
 {
     if (mainView) mainView->redraw();
+    noteOpenedFile();
+}
+
+void TForm1::noteOpenedFile()
+{
+    // a chromatogram counts as opened once it is marked and drawn; a refused file never is
+    if (p.state.viewState == 0 || p.state.processingBlocked != 0 || p.chrom.fileName.isEmpty()) return;
+    const QString file = QFileInfo(p.chrom.fileName).absoluteFilePath();
+    if (!memory.recent.isEmpty() && memory.recent.first() == file) return;
+    ze6r::noteRecentFile(memory, file);
+    fillRecentItems();
+}
+
+void TForm1::fillRecentItems()
+{
+    for (QAction* a : recentItems) {
+        fileMenu->removeAction(a);
+        a->deleteLater();
+    }
+    recentItems.clear();
+    int n = 0;
+    for (const QString& file : memory.recent) {
+        ++n;
+        QAction* a = new QAction(QStringLiteral("&%1 %2").arg(n).arg(QFileInfo(file).fileName()), this);
+        a->setToolTip(file);
+        a->setStatusTip(file);
+        connect(a, &QAction::triggered, this, [this, file] {
+            ze6r::runAction(p.ui, [this, file] { ze6r::openChosenChromatogram(p, file); });
+        });
+        fileMenu->insertAction(recentSeparator, a);
+        recentItems << a;
+    }
+    // the list stands between its own separators after "Параметры обработки"
+    recentSeparator->setVisible(!recentItems.isEmpty());
+    if (!recentItems.isEmpty()) {
+        fileMenu->removeAction(recentSeparator);
+        fileMenu->insertAction(recentItems.first(), recentSeparator);
+    }
+}
+
+void TForm1::restoreWindowPlaces()
+{
+    if (!f) return;
+    for (ze6r::Window w : ze6r::allWindows()) {
+        QWidget* win = ze6r::windowOf(*f, w);
+        if (!win) continue;
+        const auto place = memory.places.constFind(QString::fromLatin1(win->metaObject()->className()));
+        if (place == memory.places.cend()) continue;
+        if (w == ze6r::Window::Main) {
+            // the main window takes its size too; the others keep the sizes their layouts give
+            resize(place->geometry.size());
+            move(place->geometry.topLeft());
+            ze6r::placeInsideScreen(this, nullptr);
+            if (place->maximized) setWindowState(windowState() | Qt::WindowMaximized);
+        } else {
+            win->move(place->geometry.topLeft());
+        }
+    }
+}
+
+void TForm1::rememberWindowPlaces()
+{
+    if (!f) return;
+    for (ze6r::Window w : ze6r::allWindows()) {
+        QWidget* win = ze6r::windowOf(*f, w);
+        // a window never opened in this session keeps the place it had before
+        if (!win || !(win->isVisible() || win->testAttribute(Qt::WA_Moved) || w == ze6r::Window::Main)) continue;
+        const bool maximized = win->isMaximized();
+        // the place is the frame's corner, as move() takes it back
+        QRect g(win->pos(), win->size());
+        if (maximized && win->normalGeometry().isValid()) g = win->normalGeometry();
+        memory.places.insert(QString::fromLatin1(win->metaObject()->className()), ze6r::WindowPlace{g, maximized});
+    }
 }
 
 void TForm1::runHook(const std::function<void()>& hook)
@@ -463,5 +544,7 @@ void TForm1::changeEvent(QEvent* e)
 void TForm1::closeEvent(QCloseEvent* e)
 {
     ze6r::runAction(p.ui, [this] { ze6r::writeSettings(p); });
+    rememberWindowPlaces();
+    ze6r::runAction(p.ui, [this] { ze6r::writeWindowMemory(ze6r::windowMemoryPath(p), memory); });
     QMainWindow::closeEvent(e);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The main window "Веланор-6б." (TForm1): the menu, the picture area, the peak-table panel and
 // the two settings panels.
+#include "app/window_memory.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
@@ -70,6 +72,12 @@ public:
     QAction* N11 = nullptr;  // Язык
     QAction* N12 = nullptr;  // Помощь
     QAction* guideItem = nullptr;  // Руководство пользователя (Shift+F1): the user guide
+    // The last chromatograms opened, newest first, as "Файл" lists them.
+    QList<QAction*> recentItems;
+    // What the windows remember of the last session in this workspace.
+    ze6r::WindowMemory memory;
+    // The windows stand where they stood when the program was last closed here.
+    void restoreWindowPlaces();
 
     // The picture area.
     TPaintBox* PaintBox1 = nullptr;
@@ -112,12 +120,17 @@ private:
     void readPrinterResolution();
     void runHook(const std::function<void()>& hook);
     void openGuide();
+    void fillRecentItems();
+    void noteOpenedFile();
+    void rememberWindowPlaces();
     void showPicturePanel();
     void showLanguagePanel();
     void closeLanguagePanel();
 
     ze6r::Program& p;
     const ze6r::Forms* f = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction* recentSeparator = nullptr;
     QWidget* area = nullptr;
     TMainView* mainView = nullptr;
     bool splitterMoved = false;  // the next layout follows a drag of the bottom panel

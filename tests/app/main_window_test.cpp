@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "app/startup.h"
 #include "app/vn600u2.h"
+#include "marking/pipeline.h"
 #include "common/file_replace.h"
 #include "common/text_file.h"
 #include "groups/grsost.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ze6r;
@@ -120,7 +122,7 @@ TEST(MainWindow, MenuCaptionsHintsAndShortcuts)
     }
     QStringList file;
     for (QAction* a : w.main->menuBar()->actions().first()->menu()->actions())
-        file << (a->isSeparator() ? QStringLiteral("-") : plain(a->text()));
+        if (a->isVisible()) file << (a->isSeparator() ? QStringLiteral("-") : plain(a->text()));
     EXPECT_EQ(file, QStringList({"Открыть", "Инвертировать", "Таблица TXT", "Изображения", "-", "Параметры обработки",
                                  "-", "Руководство пользователя"}));
     EXPECT_EQ(w.main->guideItem->shortcut().toString(QKeySequence::PortableText), QStringLiteral("Shift+F1"));
@@ -365,4 +367,57 @@ TEST(WindowTexts, NoGridElidesOrWrapsItsTexts)
         }
     }
     EXPECT_GE(grids, 9);
+}
+
+TEST(MainWindow, RecentChromatogramsAndWindowPlacesOutliveTheSession)
+{
+    QTemporaryDir home;
+    const QString ws = findProgramDir(home.path(), home.path(), ZE6R_SOURCE_DIR "/data/workspace");
+    const QString demo = ws + "/DATA/DEMO/";
+    auto session = [&](const std::function<void(Program&, TForm1&, Forms&)>& work) {
+        Program p;
+        p.ui.confirm = [](const QString&) { return false; };
+        p.programDir = ws;
+        p.documentsDir = home.filePath("vndoc");
+        Forms forms;
+        std::unique_ptr<TForm1> main = createWindows(p, forms);
+        connectWindows(p, forms);
+        main->restoreWindowPlaces();
+        main->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        work(p, *main, forms);
+        main->close();
+    };
+    auto listed = [](const TForm1& m) {
+        QStringList l;
+        for (QAction* a : m.recentItems) l << plain(a->text());
+        return l;
+    };
+    session([&](Program& p, TForm1& m, Forms&) {
+        EXPECT_TRUE(m.recentItems.isEmpty());
+        openChosenChromatogram(p, demo + "H1a.hrm");
+        openChosenChromatogram(p, demo + "H2a.hrm");
+        openChosenChromatogram(p, demo + "H1a.hrm");
+        EXPECT_EQ(listed(m), QStringList({"1 H1a.hrm", "2 H2a.hrm"}));
+        m.move(40, 30);
+        m.resize(700, 500);
+        p.ui.show(Window::Parameters);
+        windowOf(*m.forms(), Window::Parameters)->move(321, 234);
+    });
+    session([&](Program& p, TForm1& m, Forms& f) {
+        EXPECT_EQ(listed(m), QStringList({"1 H1a.hrm", "2 H2a.hrm"}));
+        EXPECT_EQ(m.recentItems[1]->toolTip(), demo + "H2a.hrm");
+        // a listed chromatogram opens as if chosen in the open dialog
+        m.recentItems[1]->trigger();
+        EXPECT_EQ(p.chrom.fileName, demo + "H2a.hrm");
+        EXPECT_GE(p.state.viewState, 1);
+        EXPECT_EQ(listed(m), QStringList({"1 H2a.hrm", "2 H1a.hrm"}));
+        EXPECT_EQ(m.size(), QSize(700, 500));
+        EXPECT_EQ(m.pos(), QPoint(40, 30));
+        p.ui.show(Window::Parameters);
+        EXPECT_EQ(windowOf(f, Window::Parameters)->pos(), QPoint(321, 234));
+    });
+    // the list is kept beside the settings, not in them
+    EXPECT_FALSE(readWholeFile(ws + "/SPACE/treat.dat").contains("H1a.hrm\r\nH2a"));
+    EXPECT_TRUE(readWholeFile(ws + "/SPACE/ze6r.ini").contains(("recent=" + demo + "H2a.hrm").toUtf8()));
 }
