@@ -181,18 +181,26 @@ TEST(Batch, ArithmeticFailureOnOneFileIsToldAndTheNextStillRuns)
 
 TEST(Batch, WorkspaceWithoutStandardFileStillGivesEveryTableOutput)
 {
-    // A new installation has no stt, and a record with few peaks never looks its references up,
-    // so nothing writes one: the table, groups and boiling curves are built all the same.
+    // A new installation has no stt. A record with few peaks never looks its references up, so
+    // nothing writes one: its table, groups and boiling curves are built all the same. A record
+    // whose references are looked up writes stt on its road, and its copy goes beside the table.
     BatchWorkspace w;
-    ASSERT_TRUE(QFile::remove(w.dir.path() + QStringLiteral("/stt")));
-    const QString a = w.write("SERIES1/H1a.hrm", separatedPeaks({20, 45, 70, 95}));
+    const QString stt = w.dir.path() + QStringLiteral("/stt");
+    ASSERT_TRUE(QFile::remove(stt));
+    const QString few = w.write("SERIES1/H1a.hrm", separatedPeaks({20, 45, 70, 95}));
+    std::vector<double> times;
+    for (int k = 0; k < 60; ++k) times.push_back(20 + 10 * k);
+    const QString many = w.write("SERIES1/H2a.hrm", separatedPeaks(times, 2000, 640));
 
     const BatchRun r =
-        runBatch({"--workspace", w.dir.path(), "--out", w.out, "--table", "--groups", "--boiling", a});
+        runBatch({"--workspace", w.dir.path(), "--out", w.out, "--table", "--groups", "--boiling", few, many});
     const QString err = r.errLines.join('\n');
     EXPECT_EQ(r.exitCode, 0) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("error:"))) << err.toStdString();
-    for (const char* name : {"peaks.txt", "tabl.txt", "SPACE/pp", "tablr.txt", "boiling.txt"})
-        EXPECT_TRUE(QFileInfo::exists(w.out + QStringLiteral("/H1a/") + QLatin1String(name))) << name;
+    for (const char* base : {"/H1a/", "/H2a/"})
+        for (const char* name : {"peaks.txt", "tabl.txt", "SPACE/pp", "tablr.txt", "boiling.txt"})
+            EXPECT_TRUE(QFileInfo::exists(w.out + QLatin1String(base) + QLatin1String(name))) << base << name;
     EXPECT_FALSE(QFileInfo::exists(w.out + QStringLiteral("/H1a/stt")));
+    ASSERT_TRUE(QFileInfo::exists(stt));
+    EXPECT_EQ(readWholeFile(w.out + QStringLiteral("/H2a/stt")), readWholeFile(stt));
 }

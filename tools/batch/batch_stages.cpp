@@ -126,7 +126,7 @@ void copyPeakTableStage(Program& p, const BatchOptions&, const QString& dir)
     // stt exists only once references were looked up or saved: a new installation, or a record
     // with too few peaks for the search, builds its table without one.
     const QString standard = findCi(p.programDir, QStringLiteral("stt"));
-    if (QFileInfo::exists(standard)) replaceFile(dir + QStringLiteral("/stt"), readWholeFile(standard));
+    if (fileExists(standard)) replaceFile(dir + QStringLiteral("/stt"), readWholeFile(standard));
     if (!QDir().mkpath(dir + QStringLiteral("/SPACE")))
         throwIoError(dir + QStringLiteral("/SPACE"), QStringLiteral("не удалось создать папку"));
     replaceFile(dir + QStringLiteral("/SPACE/pp"), readWholeFile(joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("pp")})));
