@@ -15,6 +15,7 @@
 #include "results/base.h"
 #include "viewer/image.h"
 
+#include <QApplication>
 #include <QMetaObject>
 #include <QTableView>
 
@@ -80,6 +81,16 @@ void connectWindows(Program& p, const Forms& f)
         QWidget* win = windowOf(f, w);
         if (win && win->metaObject()->indexOfMethod("refresh()") >= 0)
             QMetaObject::invokeMethod(win, "refresh", Qt::DirectConnection);
+    };
+    // said in the main window's status line while the user works there, else in a message over
+    // the window the action came from, which has no status line
+    p.ui.report = [f, &p](const QString& text) {
+        QWidget* active = QApplication::activeWindow();
+        if (!f.form1) return;
+        if (!active || active == f.form1)
+            f.form1->report(text);
+        else
+            p.ui.inform(text);
     };
     p.ui.redraw = [f] {
         if (f.form1) f.form1->redrawPicture();

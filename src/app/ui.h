@@ -36,8 +36,12 @@ struct Ui {
     std::function<void(Window)> refresh = [](Window) {};
     // Show a window.
     std::function<void(Window)> show = [](Window) {};
-    // Open a document with the system's program for its kind (the text export's tabl.txt).
-    std::function<void(const QString&)> openDocument = [](const QString&) {};
+    // Open a document with the system's program for its kind (the text export's tabl.txt):
+    // false when no program could open it.
+    std::function<bool(const QString&)> openDocument = [](const QString&) { return true; };
+    // What an action has just done, said without stopping the user (the files it wrote): a
+    // line that stays until the next action.
+    std::function<void(const QString&)> report = [](const QString&) {};
 };
 
 }  // namespace ze6r

@@ -20,6 +20,7 @@
 #include "platform/widgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QCheckBox>
@@ -95,6 +96,24 @@ void setUpPeakTableGrid(QTableWidget* grid)
     grid->setFocusPolicy(Qt::ClickFocus);
 }
 
+// A key or a click in the main window begins its next action: the report of the last one goes.
+class ReportClearer : public QObject {
+public:
+    ReportClearer(QWidget* window, QLabel* line) : QObject(window), window_(window), line_(line) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if ((t == QEvent::KeyPress || t == QEvent::ShortcutOverride || t == QEvent::MouseButtonPress) &&
+            watched->isWidgetType() && watched != line_ && static_cast<QWidget*>(watched)->window() == window_)
+            line_->clear();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QWidget* window_;
+    QLabel* line_;
+};
+
 QToolButton* closeButton(QWidget* parent)
 {
     auto* b = new QToolButton(parent);
@@ -112,7 +131,12 @@ TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p
     buildMenu();
     buildPictureArea();
     buildPanels();
-    statusBar();
+    // the line that says what the last action wrote; it stays until the next key or click here
+    StatusLine = new QLabel(statusBar());
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(StatusLine, 1);
+    qApp->installEventFilter(new ReportClearer(this, StatusLine));
 
     // the peak-table panel waits, 4 pixels high, until a table is built
     Splitter1->setSizes({height(), 4});
@@ -231,7 +255,13 @@ void TForm1::openGuide()
         p.ui.inform(QStringLiteral("Руководство пользователя не найдено: ") + guide);
         return;
     }
-    p.ui.openDocument(guide);
+    if (!p.ui.openDocument(guide))
+        p.ui.inform(QStringLiteral("Руководство пользователя не открылось: нет программы, которая показала бы файл ") + guide);
+}
+
+void TForm1::report(const QString& text)
+{
+    StatusLine->setText(text);
 }
 
 void TForm1::buildPictureArea()

@@ -104,6 +104,9 @@ public:
     QToolButton* SpeedButton14 = nullptr;
 
     QString captionPrefix;
+    // The status-bar line that says what the last action wrote.
+    QLabel* StatusLine = nullptr;
+    void report(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -5,6 +5,7 @@
 #include "common/io_error.h"
 #include "common/paths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace ze6r {
@@ -18,7 +19,11 @@ void exportTextTable(Program& p)
     // The lines are copied byte for byte: the copy is what the peak table wrote.
     const QString copy = findCi(p.documentsDir, QStringLiteral("tabl.txt"));
     replaceFile(copy, table);
-    p.ui.openDocument(copy);
+    const QString shown = QDir::toNativeSeparators(copy);
+    p.ui.report(QStringLiteral("Таблица пиков записана в файл ") + shown);
+    if (!p.ui.openDocument(copy))
+        p.ui.inform(QStringLiteral("Таблица пиков записана в файл ") + shown
+                    + QStringLiteral(", но открыть его не удалось: нет программы для текстовых файлов"));
 }
 
 }  // namespace ze6r

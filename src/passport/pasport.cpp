@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QEvent>
 #include <QHeaderView>
@@ -222,7 +223,10 @@ void TForm4::FormDeactivate()
     if (p.state.passportChanged && fileOpen && p.ui.confirm(QStringLiteral("Файл изменен. Сохранить его?"))) {
         act([this] {
             PassportValues v;
-            if (passportFromGrid(p, valueTexts(), v)) saveWithPassport(p, v);
+            if (!passportFromGrid(p, valueTexts(), v)) return;
+            const QString written = saveWithPassport(p, v);
+            if (!written.isEmpty())
+                p.ui.report(QStringLiteral("Паспорт записан в новый файл ") + QDir::toNativeSeparators(written));
         });
     }
     leaveHelpTopic(p, kHelpTopic);

@@ -92,7 +92,7 @@ void installMessageBoxes(Ui& ui, QWidget* parent)
         return owned([&](QWidget* owner) { return chooseFilesIn(owner, c); });
     };
     // The system's program for the document's kind; its result is not examined.
-    ui.openDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    ui.openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
 
 }  // namespace ze6r

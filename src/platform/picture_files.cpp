@@ -83,10 +83,15 @@ void writeJpeg(const QString& path, const QImage& image)
 
 int exportPicture(Program& p, const QImage& paintBoxPicture)
 {
-    const QImage image = copyPictureToImage(p, paintBoxPicture);
+    return writeNumberedPicture(p, copyPictureToImage(p, paintBoxPicture));
+}
+
+int writeNumberedPicture(Program& p, const QImage& image)
+{
     const int n = advancePictureCounter(p);
     if (!QDir(p.documentsDir).exists()) throw IoError(p.documentsDir, QStringLiteral("нет такой папки"));
-    for (const QString& path : picturePaths(p, n)) {
+    const QStringList paths = picturePaths(p, n);
+    for (const QString& path : paths) {
         if (path.endsWith(QLatin1String(".bmp"))) {
             writeBmp(path, image);
         } else if (path.endsWith(QLatin1String(".jpg"))) {
@@ -96,6 +101,7 @@ int exportPicture(Program& p, const QImage& paintBoxPicture)
             writeGif(path, image);
         }
     }
+    p.ui.report(picturesWrittenText(paths));
     return n;
 }
 

@@ -16,10 +16,13 @@ QImage copyPictureToImage(const Program& p, const QImage& paintBoxPicture);
 void writeBmp(const QString& path, const QImage& image);
 void writeJpeg(const QString& path, const QImage& image);
 
-// Z and SpeedButton27: the picture copied, the counter advanced, and n.bmp, n.jpg, n.gif written
-// into the documents directory for the formats chosen on Panel7 (with none chosen only the
-// counter advances). Returns n. Throws IoError naming the file that failed; a missing documents
+// The counter advanced and n.bmp, n.jpg, n.gif written into the documents directory for the
+// formats chosen on Panel7 (with none chosen only the counter advances); the user is told where
+// the picture went. Returns n. Throws IoError naming the file that failed; a missing documents
 // directory is such a failure.
+int writeNumberedPicture(Program& p, const QImage& image);
+
+// Z and SpeedButton27: the picture area copied and written as the next numbered picture.
 int exportPicture(Program& p, const QImage& paintBoxPicture);
 
 }  // namespace ze6r

@@ -6,7 +6,7 @@
 #include "common/io_error.h"
 #include "common/numbers.h"
 #include "groups/group_painter.h"
-#include "platform/gif_writer.h"
+#include "platform/picture_files.h"
 #include "results/results_print.h"
 #include "results/themes.h"
 #include "results/trend.h"
@@ -38,11 +38,6 @@ int dpiOf(std::int16_t dpi) { return dpi > 0 ? dpi : 300; }
 void beginPage(QPainter& painter, QPrinter& printer)
 {
     if (!painter.begin(&printer)) throw IoError(printer.outputFileName(), QStringLiteral("печать не удалась"));
-}
-
-void saveWithQt(const QImage& picture, const QString& path, const char* format)
-{
-    if (!picture.save(path, format)) throw IoError(path, QStringLiteral("изображение не записано"));
 }
 
 }  // namespace
@@ -83,18 +78,9 @@ void printResults(Program& p, QPrinter& printer, bool trendVisible)
 
 int exportTrendPicture(Program& p, const QImage& picture)
 {
-    const int n = takePictureNumber(p);
-    const QString stem = QDir(p.documentsDir).filePath(QString::number(n));
-    if (p.settings.pictureBmp) saveWithQt(picture, stem + QStringLiteral(".bmp"), "BMP");
-    if (p.settings.pictureJpg) saveWithQt(picture, stem + QStringLiteral(".jpg"), "JPG");
-    if (p.settings.pictureGif) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
-        writeGif(stem + QStringLiteral(".gif"), picture);
-    }
-    return n;
+    // the same counter and writers as the chromatogram's pictures, so a trend picture never
+    // overwrites one and is never left half-written
+    return writeNumberedPicture(p, picture);
 }
 
 }  // namespace ze6r

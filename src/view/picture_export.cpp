@@ -61,6 +61,16 @@ QStringList picturePaths(const Program& p, int n)
     return paths;
 }
 
+QString picturesWrittenText(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return QStringLiteral("Изображение не записано: не выбран ни один формат (Установки → Картинка)");
+    QStringList names{QDir::toNativeSeparators(paths.first())};
+    for (qsizetype i = 1; i < paths.size(); ++i) names << QFileInfo(paths[i]).fileName();
+    return (paths.size() == 1 ? QStringLiteral("Изображение записано в файл ") : QStringLiteral("Изображение записано в файлы "))
+           + names.join(QStringLiteral(", "));
+}
+
 PictureRect pictureCopyRect(const Program& p, int paintBoxWidth)
 {
     PictureRect r;

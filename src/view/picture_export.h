@@ -23,6 +23,10 @@ int advancePictureCounter(const Program& p);
 // formats; empty when no format is chosen.
 QStringList picturePaths(const Program& p, int n);
 
+// What the user is told after an export wrote paths (all in one folder): the first file with its
+// folder, the others by name; with no format chosen, that no picture was written.
+QString picturesWrittenText(const QStringList& paths);
+
 // The part of the picture area an export copies: from x = 8 to 8 short of the right edge of the
 // paint box, from pictureTop to pictureBottom (zero sizes when nothing is laid out).
 struct PictureRect {

@@ -133,7 +133,10 @@ TEST(MainWindow, ShiftF1OpensTheUserGuideTheBuildMade)
     Workspace w;
     w.start(false);
     QStringList opened;
-    w.p.ui.openDocument = [&](const QString& path) { opened << path; };
+    w.p.ui.openDocument = [&](const QString& path) {
+        opened << path;
+        return true;
+    };
     QTest::keyClick(w.main.get(), Qt::Key_F1, Qt::ShiftModifier);
     ASSERT_EQ(opened.size(), 1) << w.told.join(' ').toStdString();
     EXPECT_TRUE(opened[0].endsWith("/guide/guide.html"));

@@ -1,4 +1,5 @@
 // The main window's Z key and printer item reach the export and the printer choice.
+#include "app/app_windows.h"
 #include "app/program.h"
 #include "app/settings.h"
 #include "app/vn600u2.h"
@@ -7,9 +8,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +29,7 @@ struct WindowFixture {
     Program& p = *program;
     QStringList told;
     std::unique_ptr<TForm1> main;
+    Forms forms;
 
     WindowFixture()
     {
@@ -41,6 +45,8 @@ struct WindowFixture {
         p.documentsDir = dir.filePath(QStringLiteral("vndoc"));
         p.ui.inform = [this](const QString& t) { told << t; };
         main = std::make_unique<TForm1>(p);
+        forms.form1 = main.get();
+        connectWindows(p, forms);
         main->resize(700, 500);
         main->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
@@ -63,6 +69,12 @@ TEST(ExportWindow, KeyZExportsOnlyWithAChromatogramLoaded)
     EXPECT_EQ(f.counter(), QStringLiteral("42"));
     EXPECT_TRUE(QFileInfo::exists(f.p.documentsDir + QStringLiteral("/42.bmp"))) << f.told.join('\n').toStdString();
     EXPECT_TRUE(f.told.isEmpty()) << f.told.join('\n').toStdString();
+    // the status line says where the picture went until the next key in the window
+    const QString written = QStringLiteral("Изображение записано в файл ")
+                            + QDir::toNativeSeparators(f.p.documentsDir + QStringLiteral("/42.bmp"));
+    EXPECT_EQ(f.main->StatusLine->text(), written);
+    QTest::keyClick(f.main.get(), Qt::Key_M);
+    EXPECT_EQ(f.main->StatusLine->text(), QString());
 }
 
 TEST(ExportWindow, ButtonExportsWhateverTheStage)
@@ -70,9 +82,16 @@ TEST(ExportWindow, ButtonExportsWhateverTheStage)
     WindowFixture f;
     QAbstractButton* b = f.button(QStringLiteral("SpeedButton27"));
     ASSERT_NE(b, nullptr);
-    b->click();
+    QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(f.counter(), QStringLiteral("42"));
     EXPECT_TRUE(QFileInfo::exists(f.p.documentsDir + QStringLiteral("/42.bmp")));
+    EXPECT_TRUE(f.main->StatusLine->text().endsWith(QStringLiteral("42.bmp"))) << f.main->StatusLine->text().toStdString();
+    // with no format chosen only the counter advances, and the line says so
+    f.main->CheckBox1->setChecked(false);
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(f.counter(), QStringLiteral("43"));
+    EXPECT_EQ(f.main->StatusLine->text(),
+              QStringLiteral("Изображение не записано: не выбран ни один формат (Установки → Картинка)"));
 }
 
 TEST(ExportWindow, PrintButtonsPrintIntoTheDocumentsDirectoryWithoutAPrinter)

@@ -106,6 +106,21 @@ TEST(PicturePaths, OneNumberForEveryChosenFormat)
     }
 }
 
+TEST(PicturePaths, TheUserIsToldEveryFileWrittenWithItsFolderOnce)
+{
+    const QString dir = QDir::toNativeSeparators(QStringLiteral("/home/u/vndoc/"));
+    const struct {
+        QStringList paths;
+        QString text;
+    } cases[] = {
+        {{"/home/u/vndoc/42.bmp"}, QStringLiteral("Изображение записано в файл ") + dir + "42.bmp"},
+        {{"/home/u/vndoc/42.bmp", "/home/u/vndoc/42.jpg", "/home/u/vndoc/42.gif"},
+         QStringLiteral("Изображение записано в файлы ") + dir + "42.bmp, 42.jpg, 42.gif"},
+        {{}, QStringLiteral("Изображение не записано: не выбран ни один формат (Установки → Картинка)")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(picturesWrittenText(c.paths), c.text);
+}
+
 TEST(PictureCopyRect, PictureAreaWithoutTheEightPixelBorders)
 {
     Program p;

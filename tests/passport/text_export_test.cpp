@@ -16,13 +16,20 @@ struct ExportWorkspace {
     QTemporaryDir dir;
     Program p;
     QStringList opened;
+    bool opens = true;  // whether a program for text files opens the copy
+    QStringList reported, told;
     ExportWorkspace()
     {
         QDir(dir.path()).mkdir(QStringLiteral("ws"));
         QDir(dir.path()).mkdir(QStringLiteral("vndoc"));
         p.programDir = dir.path() + QStringLiteral("/ws");
         p.documentsDir = dir.path() + QStringLiteral("/vndoc");
-        p.ui.openDocument = [this](const QString& path) { opened << path; };
+        p.ui.openDocument = [this](const QString& path) {
+            opened << path;
+            return opens;
+        };
+        p.ui.report = [this](const QString& t) { reported << t; };
+        p.ui.inform = [this](const QString& t) { told << t; };
     }
     QString copyPath() const { return p.documentsDir + QStringLiteral("/tabl.txt"); }
 };
@@ -42,6 +49,22 @@ TEST(TextExport, CopiesTheTableUnchangedAndOpensTheCopyEachTime)
     exportTextTable(w.p);
     EXPECT_EQ(readWholeFile(w.copyPath()), second);  // the earlier copy is replaced
     EXPECT_EQ(w.opened, QStringList({w.copyPath(), w.copyPath()}));
+}
+
+TEST(TextExport, TheUserIsToldWhereTheCopyWentAndWhenNoProgramOpenedIt)
+{
+    ExportWorkspace w;
+    replaceFile(w.p.programDir + QStringLiteral("/tabl.txt"), "x\r\n");
+    const QString shown = QDir::toNativeSeparators(w.copyPath());
+    exportTextTable(w.p);
+    EXPECT_EQ(w.reported, QStringList{QStringLiteral("Таблица пиков записана в файл ") + shown});
+    EXPECT_TRUE(w.told.isEmpty());
+
+    w.opens = false;
+    exportTextTable(w.p);
+    ASSERT_EQ(w.told.size(), 1);
+    EXPECT_TRUE(w.told.first().startsWith(QStringLiteral("Таблица пиков записана в файл ") + shown));
+    EXPECT_TRUE(w.told.first().contains(QStringLiteral("нет программы для текстовых файлов")));
 }
 
 TEST(TextExport, MissingTableOrDocumentsDirectoryFailsAndOpensNothing)

@@ -210,8 +210,14 @@ TEST(BaseWindow, ExportWritesEveryChosenFormatUnderTheNextNumber)
     w.p.settings.pictureBmp = w.p.settings.pictureJpg = w.p.settings.pictureGif = true;
     const mode_t mask = ::umask(022);
     ::umask(mask);
+    QStringList reported;
+    w.p.ui.report = [&](const QString& t) { reported << t; };
     QTest::mouseClick(w.form->SpeedButton27, Qt::LeftButton);
     EXPECT_TRUE(w.said.isEmpty()) << w.said.join(QLatin1Char('\n')).toStdString();
+    // the user is told where the picture went
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Изображение записано в файлы ")
+                                    + QDir::toNativeSeparators(w.path(QStringLiteral("vndoc/42.bmp")))
+                                    + QStringLiteral(", 42.jpg, 42.gif")});
     EXPECT_EQ(readTextLines(w.path(QStringLiteral("doc/npict"))), QStringList{QStringLiteral("42")});
     for (const char* ext : {"bmp", "jpg", "gif"}) {
         const QImage back(w.path(QStringLiteral("vndoc/42.") + QLatin1String(ext)));

@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     p.ui.inform = [&](const QString& t) { said << t; };
     p.ui.confirm = [](const QString&) { return false; };
     p.ui.warn = [](const QString&) { return false; };
-    p.ui.openDocument = [](const QString&) {};
+    p.ui.openDocument = [](const QString&) { return true; };
     main->resize(1280, 800);
     main->show();
     Shots shots(out);
