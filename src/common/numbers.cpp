@@ -63,8 +63,12 @@ Decimal toDecimal(long double x)
     if (a == 0) return d;
     char buf[64];
     // Seventeen significant digits are what a double holds: every stored value (Real6) is a
-    // double exactly, and the double conversion is the fast one.
-    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(a), std::chars_format::scientific, 16);
+    // double exactly, and the double conversion is the fast one. A value beyond the double's
+    // range (a product of damaged library numbers) keeps its digits through the long double.
+    const auto asDouble = static_cast<double>(a);
+    const bool inDoubleRange = asDouble != 0 && !std::isinf(asDouble);
+    const auto res = inDoubleRange ? std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, 16)
+                                   : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 16);
     const std::string s(buf, res.ptr);
     const auto e = s.find('e');
     std::string mant = s.substr(0, e);

@@ -105,7 +105,7 @@ int cumulativePass(const std::vector<long double>& temperature, const std::vecto
 BoilingCurves boilingCurves(const QString& programDir, bool russianNames, const PeakTable& peaks,
                             long double weightTotal, long double volumeTotal)
 {
-    const QStringList library = readTextLines(findCi(programDir, QStringLiteral("piano.dat")));
+    const QStringList library = readLibraryLines(findCi(programDir, QStringLiteral("piano.dat")));
     const BoilingPeaks b = walkBoilingPeaks(library, russianNames, peaks);
     const int n = peaks.peakCount;
     std::vector<long double> weightShare(n + 1, 0), volumeShare(n + 1, 0);

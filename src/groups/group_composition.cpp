@@ -108,7 +108,7 @@ GroupComposition runGroupComposition(const GroupInputs& in)
 {
     const PeakTable& peaks = *in.peaks;
     const GroupSums& sums = *in.sums;
-    const QStringList library = readTextLines(findCi(in.programDir, QStringLiteral("piano.dat")));
+    const QStringList library = readLibraryLines(findCi(in.programDir, QStringLiteral("piano.dat")));
     const QString tablrPath = findCi(in.programDir, QStringLiteral("tablr.txt"));
 
     GroupComposition r;

@@ -18,9 +18,18 @@ std::vector<OctaneBin> readOctaneBins(const QString& path)
     std::vector<OctaneBin> bins;
     for (int i = 2; i < lines.size() && int(bins.size()) < kMaxOctaneBins; ++i) {
         if (lines[i].trimmed().isEmpty()) continue;  // a blank line is no bin
+        // A number no real holds names this file and its line, not the chromatogram in work.
+        auto real = [&](int pos, int len) {
+            const QString text = field(lines[i], pos, len);
+            try {
+                return toReal6(readReal(text));
+            } catch (const Real6Overflow&) {
+                throw IoError(path, QStringLiteral("строка %1: число \"%2\" слишком велико").arg(i + 1).arg(text.trimmed()));
+            }
+        };
         OctaneBin b;
-        b.bound = toReal6(readReal(field(lines[i], 9, 8)));
-        b.coefficient = toReal6(readReal(field(lines[i], 17, 6)));
+        b.bound = real(9, 8);
+        b.coefficient = real(17, 6);
         bins.push_back(b);
     }
     return bins;
@@ -28,7 +37,7 @@ std::vector<OctaneBin> readOctaneBins(const QString& path)
 
 void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposition& result)
 {
-    const QStringList library = readTextLines(findCi(programDir, QStringLiteral("piano.dat")));
+    const QStringList library = readLibraryLines(findCi(programDir, QStringLiteral("piano.dat")));
     std::vector<OctaneBin> bins = readOctaneBins(findCi(programDir, QStringLiteral("oktan")));
     const QStringList table = readTextLines(findCi(programDir, QStringLiteral("tabl.txt")));
     const QString tablrPath = findCi(programDir, QStringLiteral("tablr.txt"));

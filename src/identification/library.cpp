@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "common/file_replace.h"
+#include "common/io_error.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/text_file.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <cmath>
 
 namespace ze6r {
 
@@ -128,6 +131,32 @@ long double fileStandardTime(const QString& line, int k)
 
 long double fileRetentionIndex(const QString& line) { return readReal(field(line, 70, 8)); }
 
+QStringList readLibraryLines(const QString& path)
+{
+    QStringList lines = readTextLines(path);
+    // The file positions the readers above take their numbers from (retention index 70-77,
+    // factor, molecular weight, density, boiling point 103-110, the standard times).
+    struct Field {
+        int pos, len;
+    };
+    static constexpr Field kNumbers[] = {{70, 8}, {78, 6}, {84, 10}, {94, 8}, {103, 8}};
+    constexpr long double kRealLimit = 1.7014118346046923e38L;  // 2^127
+    auto check = [&](int lineNo, const QString& text) {
+        // Without an exponent no field is wide enough to leave the range: only those are read.
+        if (!text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return;
+        const long double x = readReal(text);
+        if (std::fabs(x) >= kRealLimit)
+            throw IoError(path, QStringLiteral("строка %1: число \"%2\" слишком велико").arg(lineNo).arg(text.trimmed()));
+    };
+    for (int i = firstSubstanceLine(lines); i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        for (const Field& f : kNumbers) check(i + 1, field(line, f.pos, f.len));
+        for (int pos = kStandardFieldStart + 1; pos <= line.size(); pos += kStandardFieldWidth)
+            check(i + 1, field(line, pos, kStandardFieldWidth - 1));
+    }
+    return lines;
+}
+
 QString libraryPath(const Program& p) { return findCi(p.programDir, QStringLiteral("piano.dat")); }
 QString libraryBackupPath(const Program& p) { return findCi(p.programDir, QStringLiteral("piano.bak")); }
 QString activeStandardPath(const Program& p) { return findCi(p.programDir, QStringLiteral("stt")); }
@@ -159,7 +188,7 @@ LibraryTable loadLibraryTable(const Program& p)
     sm = sm.mid(0, 64);
     const QStringList stt = readIfExists(activeStandardPath(p));
     const QString active = stt.isEmpty() ? QString() : stt.first().left(kStandardKeyCompared);
-    const QStringList lines = readTextLines(libraryPath(p));
+    const QStringList lines = readLibraryLines(libraryPath(p));
 
     LibraryTable table;
     int i = 0;
@@ -220,7 +249,7 @@ QStringList composeLibrary(const QStringList& old, const LibraryTable& table, bo
 
 void saveLibraryTable(const Program& p, const LibraryTable& table)
 {
-    const QStringList old = readTextLines(libraryPath(p));
+    const QStringList old = readLibraryLines(libraryPath(p));
     replaceLibrary(p, composeLibrary(old, table, p.settings.russianNames));
 }
 

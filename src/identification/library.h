@@ -85,6 +85,12 @@ long double fileStandardTime(const QString& line, int k);
 // Retention index read from a file line (positions 70-77).
 long double fileRetentionIndex(const QString& line);
 
+// The lines of the library file at path, for every reader of it. A number field of a substance
+// line that no real can hold (2^127 and more, such as a factor of 1e308) is refused here with
+// IoError naming the file, the line and the number, before any reader computes with it.
+// Throws IoError also when the file cannot be read.
+QStringList readLibraryLines(const QString& path);
+
 // Full path of piano.dat, piano.bak and stt in the program directory.
 QString libraryPath(const Program& p);
 QString libraryBackupPath(const Program& p);

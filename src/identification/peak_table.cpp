@@ -166,7 +166,7 @@ void buildPeakTable(Program& p)
     p.state.viewState = 4;
     subtractBaseline(p);
     // The library does not change within one build: it is read once for all the steps.
-    const QStringList library = readTextLines(libraryPath(p));
+    const QStringList library = readLibraryLines(libraryPath(p));
     identifyPeaks(p, library);
     cutAtLastReference(p);
     if (p.settings.refineEnabled) refineUnidentifiedPeaks(p, library);
@@ -255,7 +255,7 @@ void subtractBaseline(Program& p)
 
 void identifyPeaks(Program& p)
 {
-    identifyPeaks(p, readTextLines(libraryPath(p)));
+    identifyPeaks(p, readLibraryLines(libraryPath(p)));
 }
 
 void identifyPeaks(Program& p, const QStringList& lines)
@@ -364,7 +364,7 @@ void measureAreas(Program& p)
 
 int computeConcentrations(Program& p)
 {
-    return computeConcentrations(p, readTextLines(libraryPath(p)));
+    return computeConcentrations(p, readLibraryLines(libraryPath(p)));
 }
 
 int computeConcentrations(Program& p, const QStringList& library)
@@ -405,7 +405,7 @@ int computeConcentrations(Program& p, const QStringList& library)
 
 int writePeakTableText(Program& p)
 {
-    return writePeakTableText(p, readTextLines(libraryPath(p)));
+    return writePeakTableText(p, readLibraryLines(libraryPath(p)));
 }
 
 int writePeakTableText(Program& p, const QStringList& library)

@@ -35,7 +35,7 @@ PossibleList listPossibleSubstances(const Program& p, int k)
 {
     const PeakTable& t = p.peaks;
     if (k < 1 || k > t.peakCount || isReferenceName(p, t.peakName[k])) return {};
-    return listPossibleSubstances(p, k, readTextLines(libraryPath(p)));
+    return listPossibleSubstances(p, k, readLibraryLines(libraryPath(p)));
 }
 
 PossibleList listPossibleSubstances(const Program& p, int k, const QStringList& lines)
@@ -118,7 +118,7 @@ PossibleList listPossibleSubstances(const Program& p, int k, const QStringList& 
 
 void refineUnidentifiedPeaks(Program& p)
 {
-    refineUnidentifiedPeaks(p, readTextLines(libraryPath(p)));
+    refineUnidentifiedPeaks(p, readLibraryLines(libraryPath(p)));
 }
 
 void refineUnidentifiedPeaks(Program& p, const QStringList& library)

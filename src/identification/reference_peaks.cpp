@@ -261,7 +261,7 @@ void saveReferences(Program& p)
     if (!anyNamed) return;
     const bool russian = p.settings.russianNames;
     const QString key = buildStandardKey(p);
-    const QStringList library = readTextLines(libraryPath(p));
+    const QStringList library = readLibraryLines(libraryPath(p));
     const int first = firstSubstanceLine(library);
 
     QStringList out{key};
@@ -342,7 +342,7 @@ QList<ReferenceChoice> insertReference(Program& p, int r, bool* inserted)
     if (inserted) *inserted = true;
 
     const bool russian = p.settings.russianNames;
-    const QStringList library = readTextLines(libraryPath(p));
+    const QStringList library = readLibraryLines(libraryPath(p));
     const int first = firstSubstanceLine(library);
     int start = first;
     if (r > 1) {

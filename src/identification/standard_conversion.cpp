@@ -81,7 +81,7 @@ QStringList convertedLibrary(const Program& p, const QStringList& library, QStri
 
 void convertToStandard(Program& p)
 {
-    const QStringList library = readTextLines(libraryPath(p));
+    const QStringList library = readLibraryLines(libraryPath(p));
     QString problem;
     const QStringList converted = convertedLibrary(p, library, &problem);
     if (converted.isEmpty()) {

@@ -122,3 +122,50 @@ TEST(BatchConvert, StandardColumnIsRewrittenFromTheTableAndTheFormerLibraryBecom
     EXPECT_EQ(readWholeFile(ws + QStringLiteral("/piano.dat")), first);
     EXPECT_EQ(readWholeFile(ws + QStringLiteral("/piano.bak")), first);
 }
+
+TEST(BatchConvert, ANumberNoRealHoldsInTheLibraryOrTheBinsIsToldByItsFileAndLineAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString ws = dir.path() + QStringLiteral("/ws");
+    ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws));
+    const QString library = ws + QStringLiteral("/piano.dat");
+    QStringList lines = readTextLines(library);
+    const int toluene = lineNamed(lines, QStringLiteral("Толуол"), separatorOf(lines) + 1);
+    ASSERT_GT(toluene, 0);
+    lines[toluene].replace(77, 6, QStringLiteral(" 1e308"));  // its response factor
+    writeTextLines(library, lines);
+    const QString bins = ws + QStringLiteral("/oktan");
+    const QByteArray goodBins = readWholeFile(bins);
+
+    const QString chromatogram = ws + QStringLiteral("/DATA/DEMO/H1a.hrm");
+    const QString pp = ws + QStringLiteral("/SPACE/pp");
+    const QByteArray before[] = {readWholeFile(chromatogram), readWholeFile(pp), readWholeFile(library)};
+    int exitCode = -1;
+    auto run = [&] {
+        QProcess proc;
+        proc.start(QStringLiteral(ZE6R_BATCH_EXE), {QStringLiteral("--workspace"), ws, QStringLiteral("--table"),
+                                                    QStringLiteral("--groups"), QStringLiteral("--convert"), chromatogram});
+        EXPECT_TRUE(proc.waitForFinished(60000));
+        exitCode = proc.exitCode();
+        return QString::fromLocal8Bit(proc.readAllStandardError());
+    };
+    QString err = run();
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(err.contains(library + QStringLiteral(": ")) || err.contains(QStringLiteral(": ") + library)) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("строка %1").arg(toluene + 1))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("stoi")) || err.contains(QStringLiteral("Real6"))) << err.toStdString();
+    EXPECT_EQ(readWholeFile(chromatogram), before[0]);
+    EXPECT_EQ(readWholeFile(pp), before[1]);
+    EXPECT_EQ(readWholeFile(library), before[2]);
+
+    // The library mended, the bins file damaged: told by its own name and line (the tables are
+    // still written, without the РМ number, as with a missing bins file).
+    replaceFile(library, readWholeFile(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace/piano.dat")));
+    QStringList binLines = decodeTextLines(goodBins);
+    binLines[5].replace(16, 6, QStringLiteral(" 1e308"));
+    writeTextLines(bins, binLines);
+    err = run();
+    EXPECT_TRUE(err.contains(bins)) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("строка 6"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("Real6"))) << err.toStdString();
+}

@@ -43,6 +43,17 @@ TEST(Notation, Table)
     for (const Case& c : cases) EXPECT_EQ(c.got, QString::fromLatin1(c.want));
 }
 
+TEST(Notation, NumbersBeyondTheDoubleRangeKeepTheirDigits)
+{
+    // A product of library numbers can pass the double range inside a long double; its
+    // notation is still written, not a failure of the digit conversion.
+    EXPECT_EQ(fmtE(1.5e400L, 10), QStringLiteral(" 1.5E+0400"));
+    EXPECT_EQ(fmtE(-2e-400L, 10), QStringLiteral("-2.0E-0400"));
+    const QString f = fmtF(1e320L, 6, 1);
+    EXPECT_EQ(f.size(), 323);
+    EXPECT_TRUE(f.startsWith(QStringLiteral("1000"))) << f.left(20).toStdString();
+}
+
 TEST(NumberReader, TakesWhatCanContinueTheNumber)
 {
     EXPECT_EQ(readInteger(QStringLiteral("200 ms")), 200);

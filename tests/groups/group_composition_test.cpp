@@ -2,6 +2,7 @@
 
 #include "common/file_replace.h"
 #include "common/io_error.h"
+#include "common/text_file.h"
 #include "group_fixture.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +293,27 @@ TEST(OctaneRM, ReadsAtMostThirtyOneBins)
     ASSERT_EQ(read.size(), 31u);
     EXPECT_DOUBLE_EQ(double(read[30].bound), 3100.0);
     EXPECT_NEAR(double(read[30].coefficient), 0.31, 1e-9);
+}
+
+TEST(OctaneRM, ABinNumberNoRealHoldsIsToldWithTheBinsFileAndItsLine)
+{
+    Workspace w;
+    w.oktan({{500, 0.9L}, {600, 1.0L}, {9999, 1.1L}});
+    const QString path = w.path(QStringLiteral("oktan"));
+    for (const auto& [pos, text] : {std::pair{17, QStringLiteral(" 1e308")}, std::pair{9, QStringLiteral("1.8e38  ")}}) {
+        QStringList lines = readTextLines(path);
+        lines[3].replace(pos - 1, text.size(), text);
+        writeTextLines(path, lines);
+        try {
+            readOctaneBins(path);
+            ADD_FAILURE() << "no error for " << text.toStdString();
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.file(), path);
+            EXPECT_TRUE(e.cause().contains(QStringLiteral("строка 4"))) << e.cause().toStdString();
+            EXPECT_TRUE(e.cause().contains(text.trimmed())) << e.cause().toStdString();
+        }
+        w.oktan({{500, 0.9L}, {600, 1.0L}, {9999, 1.1L}});
+    }
 }
 
 TEST(GroupComposition, HeadingNameStartsAtTheDataFolder)

@@ -1,7 +1,11 @@
 #include "identification/library.h"
 
 #include "common/file_replace.h"
+#include "common/io_error.h"
+#include "common/text_file.h"
 #include "identification/library_fixture.h"
+
+#include <QTemporaryDir>
 
 using namespace ze6r;
 using namespace ze6r::testing;
@@ -120,6 +124,50 @@ TEST(LibraryLine, BoilingPointIsReadFromTheLastEightCharactersOfItsField)
     line[101] = QLatin1Char('9');
     for (bool russian : {false, true})
         EXPECT_DOUBLE_EQ(double(boilingPoint(reduceLine(line, russian))), 36.07) << russian;
+}
+
+TEST(LibraryNumbers, ANumberNoRealHoldsIsToldWithTheLibraryAndItsLine)
+{
+    // Every reader takes its numbers through readLibraryLines: a value no real can hold stops
+    // there, with the line, instead of deep in the table or the octane number of a chromatogram.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("piano.dat"));
+    const QString good = substanceLine({"n-Pentane", "н-Пентан", "P5", 500, 1.125, 72.15, 0.626, 36.07, 62,
+                                        timeField(300.5, true)});
+    auto with = [&good](int pos, const char* text) {
+        QString line = good;
+        const QString t = QString::fromLatin1(text);
+        line.replace(pos - 1, t.size(), t);
+        return line;
+    };
+    const struct Case {
+        const char* what;
+        QString line;
+        const char* number;
+    } cases[] = {
+        {"retention index", with(70, "1.8e+38"), "1.8e+38"},
+        {"response factor", with(78, " 1e308"), "1e308"},
+        {"molecular weight", with(84, "  1.7e39  "), "1.7e39"},
+        {"density", with(94, "  -2e40 "), "-2e40"},
+        {"boiling point", with(103, " 9e99999"), "9e99999"},
+        {"standard time", with(117, "9.9e+99"), "9.9e+99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTextLines(path, {QStringLiteral("#standard"), QStringLiteral("-"), good, c.line, good});
+        try {
+            readLibraryLines(path);
+            ADD_FAILURE() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.file(), path);
+            EXPECT_TRUE(e.cause().contains(QStringLiteral("строка 4"))) << e.cause().toStdString();
+            EXPECT_TRUE(e.cause().contains(QString::fromLatin1(c.number))) << e.cause().toStdString();
+        }
+    }
+    // Large but holdable numbers and names with an "e" read as they are.
+    const QStringList fine{QStringLiteral("-"), with(78, "  1e30"), good};
+    writeTextLines(path, fine);
+    EXPECT_EQ(readLibraryLines(path), fine);
 }
 
 using LibrarySave = Workspace;
