@@ -179,14 +179,17 @@ TEST(Batch, ArithmeticFailureOnOneFileIsToldAndTheNextStillRuns)
     EXPECT_TRUE(r.errLines.contains(QStringLiteral("[2/2] H2a.hrm: 1 peaks"))) << err.toStdString();
 }
 
-TEST(Batch, WorkspaceWithoutStandardFileStillGivesEveryTableOutput)
+TEST(Batch, WorkspaceWithoutStandardOrReferenceArchiveStillGivesEveryTableOutput)
 {
-    // A new installation has no stt. A record with few peaks never looks its references up, so
-    // nothing writes one: its table, groups and boiling curves are built all the same. A record
-    // whose references are looked up writes stt on its road, and its copy goes beside the table.
+    // A new installation has neither stt nor SPACE/pp. A record with few peaks never looks its
+    // references up, so nothing writes them: its table, groups and boiling curves are built all
+    // the same. A record whose references are looked up writes both on its road, and their
+    // copies go beside its table.
     BatchWorkspace w;
     const QString stt = w.dir.path() + QStringLiteral("/stt");
+    const QString pp = joinCi(w.dir.path(), {QStringLiteral("SPACE"), QStringLiteral("pp")});
     ASSERT_TRUE(QFile::remove(stt));
+    ASSERT_TRUE(QFile::remove(pp));
     const QString few = w.write("SERIES1/H1a.hrm", separatedPeaks({20, 45, 70, 95}));
     std::vector<double> times;
     for (int k = 0; k < 60; ++k) times.push_back(20 + 10 * k);
@@ -198,9 +201,12 @@ TEST(Batch, WorkspaceWithoutStandardFileStillGivesEveryTableOutput)
     EXPECT_EQ(r.exitCode, 0) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("error:"))) << err.toStdString();
     for (const char* base : {"/H1a/", "/H2a/"})
-        for (const char* name : {"peaks.txt", "tabl.txt", "SPACE/pp", "tablr.txt", "boiling.txt"})
+        for (const char* name : {"peaks.txt", "tabl.txt", "tablr.txt", "boiling.txt"})
             EXPECT_TRUE(QFileInfo::exists(w.out + QLatin1String(base) + QLatin1String(name))) << base << name;
     EXPECT_FALSE(QFileInfo::exists(w.out + QStringLiteral("/H1a/stt")));
+    EXPECT_FALSE(QFileInfo::exists(w.out + QStringLiteral("/H1a/SPACE/pp")));
     ASSERT_TRUE(QFileInfo::exists(stt));
+    ASSERT_TRUE(QFileInfo::exists(pp));
     EXPECT_EQ(readWholeFile(w.out + QStringLiteral("/H2a/stt")), readWholeFile(stt));
+    EXPECT_EQ(readWholeFile(w.out + QStringLiteral("/H2a/SPACE/pp")), readWholeFile(pp));
 }

@@ -123,13 +123,15 @@ bool flagGiven(const BatchOptions& options, const char* flag)
 void copyPeakTableStage(Program& p, const BatchOptions&, const QString& dir)
 {
     replaceFile(dir + QStringLiteral("/tabl.txt"), readWholeFile(peakTablePath(p)));
-    // stt exists only once references were looked up or saved: a new installation, or a record
-    // with too few peaks for the search, builds its table without one.
+    // stt and pp exist only once references were looked up or saved: a new installation, or a
+    // record with too few peaks for the search, builds its table without them.
     const QString standard = findCi(p.programDir, QStringLiteral("stt"));
     if (fileExists(standard)) replaceFile(dir + QStringLiteral("/stt"), readWholeFile(standard));
+    const QString references = joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("pp")});
+    if (!fileExists(references)) return;
     if (!QDir().mkpath(dir + QStringLiteral("/SPACE")))
         throwIoError(dir + QStringLiteral("/SPACE"), QStringLiteral("не удалось создать папку"));
-    replaceFile(dir + QStringLiteral("/SPACE/pp"), readWholeFile(joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("pp")})));
+    replaceFile(dir + QStringLiteral("/SPACE/pp"), readWholeFile(references));
 }
 
 void copyGroupsStage(Program& p, const BatchOptions&, const QString& dir)

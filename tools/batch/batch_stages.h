@@ -39,8 +39,8 @@ void writePeaksStage(Program& p, const BatchOptions& options, const QString& dir
 // pasp.txt of the program directory, copied beside peaks.txt.
 void copyPassportStage(Program& p, const BatchOptions& options, const QString& dir);
 
-// --table: the peak table was built as Enter builds it; tabl.txt, stt (when there is one) and
-// SPACE/pp copied.
+// --table: the peak table was built as Enter builds it; tabl.txt, and stt and SPACE/pp when
+// there are any, copied.
 void copyPeakTableStage(Program& p, const BatchOptions& options, const QString& dir);
 // --groups: the group composition was run as R runs it; tablr.txt copied.
 void copyGroupsStage(Program& p, const BatchOptions& options, const QString& dir);
