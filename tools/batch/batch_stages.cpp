@@ -208,9 +208,18 @@ int runBatch(Program& p, const BatchOptions& options)
     removeLeftTemporaries(p.programDir);
     bool allDone = true;
     // A settings file that cannot be read is told; closing leaves it alone (see writeSettings).
-    for (const QString& failure : readSettings(p)) {
+    const QStringList unread = readSettings(p);
+    bool methodUnread = false;
+    for (const QString& failure : unread) {
         printLine(QStringLiteral("error: ") + failure);
         allDone = false;
+        methodUnread = methodUnread || failure.contains(settingsPath(p));
+    }
+    if (methodUnread) {
+        // Files processed under a method the user did not choose would get their marking and
+        // references saved from default settings.
+        printLine(QStringLiteral("error: ") + settingsPath(p) + QStringLiteral(" не прочитан: ни один файл не обработан"));
+        return 1;
     }
     // What the parameters window's creation does before any file is loaded.
     if (p.chrom.adcFrequency < 16) p.chrom.adcFrequency = 16.0L;

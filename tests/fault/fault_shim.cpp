@@ -1,0 +1,213 @@
+// A preloaded library that makes the N-th file operation of one kind on a workspace fail, as a
+// full disk or a failing drive would: open, write, fsync/fdatasync, rename or close of a file
+// under one folder returns -1 with ENOSPC or EIO. The tests drive it in their own process through
+// ze6r_fault_arm (found with dlsym) and in a child process through the environment:
+//   ZE6R_FAULT_DIR  folder whose files are watched
+//   ZE6R_FAULT_OP   open | write | fsync | rename | close
+//   ZE6R_FAULT_AT   the call that fails (1 = the first); 0 or absent: count only
+//   ZE6R_FAULT_ERRNO ENOSPC | EIO
+//   ZE6R_FAULT_REPORT file that gets the counts "open write fsync rename close fired" at exit
+// A failing close closes the descriptor all the same, as the system does.
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+enum Op { kOpen, kWrite, kFsync, kRename, kClose, kOps };
+
+char watched[4096];
+size_t watchedLength = 0;
+int armedOp = -1;
+long armedAt = 0;
+int armedErrno = EIO;
+long counts[kOps];
+int fired = 0;
+constexpr int kMaxFd = 65536;
+unsigned char tracked[kMaxFd];  // 1: read-only, 2: opened for writing
+
+template <typename F>
+F real(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+bool under(const char* path)
+{
+    if (!path || watchedLength == 0) return false;
+    if (path[0] == '/') return std::strncmp(path, watched, watchedLength) == 0 && (path[watchedLength] == '/' || path[watchedLength] == 0);
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return false;
+    char full[8192];
+    std::snprintf(full, sizeof full, "%s/%s", cwd, path);
+    return under(full);
+}
+
+// Counts the call; true when it is the one that must fail (errno is then set).
+bool failsNow(Op op)
+{
+    const long n = ++counts[op];
+    if (op == armedOp && n == armedAt) {
+        ++fired;
+        errno = armedErrno;
+        return true;
+    }
+    return false;
+}
+
+void track(int fd, int flags)
+{
+    if (fd >= 0 && fd < kMaxFd) tracked[fd] = (flags & (O_WRONLY | O_RDWR)) ? 2 : 1;
+}
+
+bool isTracked(int fd) { return fd >= 0 && fd < kMaxFd && tracked[fd]; }
+
+int openCommon(const char* path, int flags, mode_t mode, int dirfd, bool at, const char* realName)
+{
+    const bool mine = under(path) || (at && dirfd >= 0 && path && path[0] != '/' && isTracked(dirfd));
+    if (mine && failsNow(kOpen)) return -1;
+    int fd;
+    if (at) fd = real<int (*)(int, const char*, int, ...)>(realName)(dirfd, path, flags, mode);
+    else fd = real<int (*)(const char*, int, ...)>(realName)(path, flags, mode);
+    if (mine) track(fd, flags);
+    return fd;
+}
+
+mode_t modeArg(int flags, va_list ap)
+{
+    return (flags & O_CREAT) || (flags & __O_TMPFILE) ? static_cast<mode_t>(va_arg(ap, int)) : 0;
+}
+
+void armFrom(const char* dir, int op, long at, int err)
+{
+    watchedLength = 0;
+    if (dir) {
+        std::strncpy(watched, dir, sizeof watched - 1);
+        watchedLength = std::strlen(watched);
+        while (watchedLength > 1 && watched[watchedLength - 1] == '/') watched[--watchedLength] = 0;
+    }
+    armedOp = op;
+    armedAt = at;
+    armedErrno = err;
+    for (long& c : counts) c = 0;
+    fired = 0;
+}
+
+int opNamed(const char* name)
+{
+    static const char* names[kOps] = {"open", "write", "fsync", "rename", "close"};
+    for (int i = 0; name && i < kOps; ++i)
+        if (std::strcmp(name, names[i]) == 0) return i;
+    return -1;
+}
+
+__attribute__((constructor)) void fromEnvironment()
+{
+    const char* dir = std::getenv("ZE6R_FAULT_DIR");
+    if (!dir) return;
+    const char* at = std::getenv("ZE6R_FAULT_AT");
+    const char* err = std::getenv("ZE6R_FAULT_ERRNO");
+    armFrom(dir, opNamed(std::getenv("ZE6R_FAULT_OP")), at ? std::atol(at) : 0,
+            err && std::strcmp(err, "ENOSPC") == 0 ? ENOSPC : EIO);
+}
+
+__attribute__((destructor)) void report()
+{
+    const char* path = std::getenv("ZE6R_FAULT_REPORT");
+    if (!path) return;
+    watchedLength = 0;  // the report itself is not watched
+    if (FILE* f = std::fopen(path, "w")) {
+        std::fprintf(f, "%ld %ld %ld %ld %ld %d\n", counts[0], counts[1], counts[2], counts[3], counts[4], fired);
+        std::fclose(f);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void ze6r_fault_arm(const char* dir, int op, long at, int err)
+{
+    armFrom(dir, op, at, err);
+}
+__attribute__((visibility("default"))) long ze6r_fault_count(int op) { return op >= 0 && op < kOps ? counts[op] : 0; }
+__attribute__((visibility("default"))) int ze6r_fault_fired() { return fired; }
+
+int open(const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = modeArg(flags, ap);
+    va_end(ap);
+    return openCommon(path, flags, mode, -1, false, "open");
+}
+int open64(const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = modeArg(flags, ap);
+    va_end(ap);
+    return openCommon(path, flags, mode, -1, false, "open64");
+}
+int openat(int dirfd, const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = modeArg(flags, ap);
+    va_end(ap);
+    return openCommon(path, flags, mode, dirfd, true, "openat");
+}
+int openat64(int dirfd, const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = modeArg(flags, ap);
+    va_end(ap);
+    return openCommon(path, flags, mode, dirfd, true, "openat64");
+}
+
+ssize_t write(int fd, const void* buf, size_t n)
+{
+    if (isTracked(fd) && failsNow(kWrite)) return -1;
+    return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, buf, n);
+}
+
+int fsync(int fd)
+{
+    if (isTracked(fd) && failsNow(kFsync)) return -1;
+    return real<int (*)(int)>("fsync")(fd);
+}
+
+int fdatasync(int fd)
+{
+    if (isTracked(fd) && failsNow(kFsync)) return -1;
+    return real<int (*)(int)>("fdatasync")(fd);
+}
+
+int rename(const char* from, const char* to) noexcept
+{
+    if ((under(from) || under(to)) && failsNow(kRename)) return -1;
+    return real<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept
+{
+    if ((under(from) || under(to)) && failsNow(kRename)) return -1;
+    return real<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
+}
+
+int close(int fd)
+{
+    const bool writer = fd >= 0 && fd < kMaxFd && tracked[fd] == 2;
+    if (fd >= 0 && fd < kMaxFd) tracked[fd] = 0;
+    const int r = real<int (*)(int)>("close")(fd);
+    if (writer && failsNow(kClose)) return -1;
+    return r;
+}
+
+}  // extern "C"

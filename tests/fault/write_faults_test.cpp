@@ -1,0 +1,287 @@
+// Every write fault survived: with the preloaded fault library, the N-th open, write, flush,
+// rename or close on the workspace fails with ENOSPC or EIO, for every N that an Enter, an R, an
+// "St" and a `ze6r-batch --table --groups --boiling --convert` run reach. After each, every file
+// of the workspace holds its old bytes or its complete new bytes, a failure before the renames
+// changed no file at all, no temporary is left, and the failure was reported with its cause.
+//
+// ZE6R_FAULT_FULL=1 makes the batch sweep longer (scripts/fault-sweep).
+#include "app/program.h"
+#include "app/settings.h"
+#include "common/file_replace.h"
+#include "common/io_error.h"
+#include "fixtures/copy_tree.h"
+#include "fixtures/workspace_files.h"
+#include "groups/group_composition.h"
+#include "identification/peak_table.h"
+#include "identification/standard_conversion.h"
+#include "marking/parameters.h"
+#include "marking/pipeline.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <memory>
+
+using namespace ze6r;
+using ze6r::testing::FileSnapshot;
+
+namespace {
+
+constexpr int kOps = 5;
+const char* const kOpNames[kOps] = {"open", "write", "fsync", "rename", "close"};
+constexpr int kRename = 3;
+
+struct Shim {
+    void (*arm)(const char*, int, long, int) = nullptr;
+    long (*count)(int) = nullptr;
+    int (*fired)() = nullptr;
+    bool present() const { return arm && count && fired; }
+    void disarm() const { arm(nullptr, -1, 0, 0); }
+};
+
+Shim shim()
+{
+    Shim s;
+    s.arm = reinterpret_cast<void (*)(const char*, int, long, int)>(dlsym(RTLD_DEFAULT, "ze6r_fault_arm"));
+    s.count = reinterpret_cast<long (*)(int)>(dlsym(RTLD_DEFAULT, "ze6r_fault_count"));
+    s.fired = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "ze6r_fault_fired"));
+    return s;
+}
+
+QString causeText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// What a fault left: each file old or new, all old or all new when the fault came before the
+// renames (or after them, at the folder flush), no temporary; sameAs lists further whole states
+// an action may rightly end in.
+void expectOldOrNew(const FileSnapshot& before, const FileSnapshot& after, const FileSnapshot& now, int op,
+                    const std::string& where, const QList<FileSnapshot>& alsoWhole = {},
+                    const QStringList& ownAction = {})
+{
+    QStringList names = before.keys() + after.keys() + now.keys();
+    names.removeDuplicates();
+    for (const QString& name : names) {
+        EXPECT_FALSE(isReplacementTemporary(QFileInfo(name).fileName())) << where << ": left " << name.toStdString();
+        if (ownAction.contains(name)) {
+            // Written by its own action from whatever state the run reached: it must be whole.
+            EXPECT_TRUE(now.value(name).endsWith("\r\n")) << where << ": " << name.toStdString() << " cut short";
+            continue;
+        }
+        const bool old = before.contains(name) == now.contains(name) && before.value(name) == now.value(name);
+        const bool neu = after.contains(name) == now.contains(name) && after.value(name) == now.value(name);
+        bool other = false;
+        for (const FileSnapshot& s : alsoWhole)
+            other = other || (s.contains(name) == now.contains(name) && s.value(name) == now.value(name));
+        EXPECT_TRUE(old || neu || other) << where << ": " << name.toStdString() << " holds neither its old nor its new bytes";
+    }
+    // Files another action writes (ze6r-batch's settings at the end of the run) are left out of
+    // the all-or-nothing comparison.
+    auto without = [&ownAction](FileSnapshot f) {
+        for (const QString& name : ownAction) f.remove(name);
+        return f;
+    };
+    if (op != kRename) {
+        const FileSnapshot n = without(now);
+        bool whole = n == without(before) || n == without(after);
+        for (const FileSnapshot& s : alsoWhole) whole = whole || n == without(s);
+        EXPECT_TRUE(whole) << where << ": part of the action written";
+    }
+}
+
+// R without its octane line: a bins file that cannot be read is told, and the tables computed
+// are still written.
+FileSnapshot withoutOctaneLine(FileSnapshot files)
+{
+    QByteArray& tablr = files[QStringLiteral("tablr.txt")];
+    tablr.truncate(tablr.lastIndexOf("\r\n", tablr.size() - 3) + 2);
+    return files;
+}
+
+enum class Action { Enter, R, St };
+
+struct ActionCase {
+    Action action;
+    const char* name;
+};
+
+// The road up to the action, as the window goes it: settings, the parameters window's start,
+// the demo standard mixture opened and processed (and its peak table for R and "St").
+std::unique_ptr<Program> prepared(const QString& ws, Action a, QStringList& said)
+{
+    auto p = std::make_unique<Program>();
+    p->programDir = ws;
+    p->ui.inform = [&said](const QString& t) { said << t; };
+    readSettings(*p);
+    if (p->chrom.adcFrequency < 16) p->chrom.adcFrequency = 16.0L;
+    showParameters(*p);
+    takeChosenChromatogram(*p, ws + QStringLiteral("/DATA/DEMO/H1a.hrm"));
+    processChromatogram(*p);
+    if (a != Action::Enter) buildPeakTable(*p);
+    return p;
+}
+
+// Runs the action; returns what it reported (the error it threw and what it told).
+QString act(Program& p, Action a, QStringList& said)
+{
+    QString reported;
+    try {
+        if (a == Action::Enter) buildPeakTable(p);
+        if (a == Action::R) computeGroupComposition(p);
+        if (a == Action::St) convertToStandard(p);
+    } catch (const IoError& e) {
+        reported = e.message();
+    } catch (const std::exception& e) {
+        reported = QString::fromLocal8Bit(e.what());
+    }
+    return reported + QLatin1Char('\n') + said.join(QLatin1Char('\n'));
+}
+
+class ActionFaults : public ::testing::TestWithParam<ActionCase> {};
+
+}  // namespace
+
+TEST_P(ActionFaults, EveryFailingCallLeavesOldOrNewFilesAndIsReported)
+{
+    const Shim s = shim();
+    ASSERT_TRUE(s.present()) << "run with LD_PRELOAD of the fault library";
+    s.disarm();
+    const Action a = GetParam().action;
+    QTemporaryDir dir;
+    const QString ws = dir.path() + QStringLiteral("/ws");
+    ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws));
+
+    QStringList said;
+    auto p = prepared(ws, a, said);
+    const FileSnapshot before = ze6r::testing::snapshotFiles(ws);
+    s.arm(ws.toLocal8Bit().constData(), -1, 0, 0);  // count only
+    said.clear();
+    act(*p, a, said);
+    long calls[kOps];
+    for (int op = 0; op < kOps; ++op) calls[op] = s.count(op);
+    s.disarm();
+    const FileSnapshot after = ze6r::testing::snapshotFiles(ws);
+    ASSERT_NE(before, after) << "the action wrote nothing";
+    ASSERT_GT(calls[kRename], 0);
+
+    QList<FileSnapshot> alsoWhole;
+    if (a == Action::R) alsoWhole << withoutOctaneLine(after);
+
+    int runs = 0;
+    for (int op = 0; op < kOps; ++op) {
+        for (long n = 1; n <= calls[op]; ++n) {
+            const int err = (n % 2) ? ENOSPC : EIO;
+            ze6r::testing::restoreFiles(ws, before);
+            said.clear();
+            p = prepared(ws, a, said);
+            said.clear();
+            s.arm(ws.toLocal8Bit().constData(), op, n, err);
+            const QString reported = act(*p, a, said);
+            const int fired = s.fired();
+            s.disarm();
+            const std::string where = std::string(GetParam().name) + " " + kOpNames[op] + " #" + std::to_string(n);
+            ASSERT_EQ(fired, 1) << where << ": the call was not reached again";
+            const FileSnapshot now = ze6r::testing::snapshotFiles(ws);
+            // A call that could fail harmlessly (the look whether a file already holds its new
+            // bytes) may pass unreported when the action still wrote everything.
+            if (now != after) {
+                EXPECT_TRUE(reported.contains(causeText(err))) << where << ": reported " << reported.toStdString();
+            }
+            expectOldOrNew(before, after, now, op, where, alsoWhole);
+            ++runs;
+        }
+    }
+    EXPECT_GT(runs, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ActionFaults,
+                         ::testing::Values(ActionCase{Action::Enter, "Enter"}, ActionCase{Action::R, "R"},
+                                           ActionCase{Action::St, "St"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct BatchResult {
+    int exitCode = -1;
+    QString err;
+    long counts[kOps + 1] = {};
+};
+
+BatchResult runBatch(const QString& ws, const QString& file, const QString& report, int op, long at, int err)
+{
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZE6R_FAULT_SHIM));
+    env.insert(QStringLiteral("ZE6R_FAULT_DIR"), ws);
+    env.insert(QStringLiteral("ZE6R_FAULT_OP"), op >= 0 ? QString::fromLatin1(kOpNames[op]) : QString());
+    env.insert(QStringLiteral("ZE6R_FAULT_AT"), QString::number(at));
+    env.insert(QStringLiteral("ZE6R_FAULT_ERRNO"), err == ENOSPC ? QStringLiteral("ENOSPC") : QStringLiteral("EIO"));
+    env.insert(QStringLiteral("ZE6R_FAULT_REPORT"), report);
+    proc.setProcessEnvironment(env);
+    proc.start(QStringLiteral(ZE6R_BATCH_EXE),
+               {QStringLiteral("--workspace"), ws, QStringLiteral("--table"), QStringLiteral("--groups"),
+                QStringLiteral("--boiling"), QStringLiteral("--convert"), ws + QStringLiteral("/DATA/DEMO/") + file});
+    BatchResult r;
+    EXPECT_TRUE(proc.waitForFinished(60000));
+    r.exitCode = proc.exitCode();
+    r.err = QString::fromLocal8Bit(proc.readAllStandardError());
+    QFile f(report);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> words = f.readAll().simplified().split(' ');
+        for (int i = 0; i <= kOps && i < words.size(); ++i) r.counts[i] = words[i].toLong();
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(BatchFaults, EveryFailingCallOfAFileLeavesOldOrNewFilesAndIsReported)
+{
+    // ./run-tests: the standard mixture, each call with one of the two causes; the long sweep
+    // (ZE6R_FAULT_FULL=1) adds a gasoline with an ethanol peak and takes both causes at each call.
+    const bool full = qEnvironmentVariableIntValue("ZE6R_FAULT_FULL") == 1;
+    const QStringList files = full ? QStringList{QStringLiteral("H1a.hrm"), QStringLiteral("H6a.hrm")}
+                                   : QStringList{QStringLiteral("H1a.hrm")};
+    int runs = 0;
+    for (const QString& file : files) {
+        QTemporaryDir dir;
+        const QString ws = dir.path() + QStringLiteral("/ws");
+        const QString report = dir.path() + QStringLiteral("/counts");
+        ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws));
+        const FileSnapshot before = ze6r::testing::snapshotFiles(ws);
+        const BatchResult clean = runBatch(ws, file, report, -1, 0, EIO);
+        ASSERT_EQ(clean.exitCode, 0) << clean.err.toStdString();
+        FileSnapshot after = ze6r::testing::snapshotFiles(ws);
+        after.remove(QStringLiteral(".ze6r.lock"));
+        ASSERT_NE(before, after);
+        const FileSnapshot octaneLost = withoutOctaneLine(after);
+
+        for (int op = 0; op < kOps; ++op) {
+            for (long n = 1; n <= clean.counts[op]; ++n) {
+                for (const int err : {ENOSPC, EIO}) {
+                    if (!full && err != ((n % 2) ? ENOSPC : EIO)) continue;
+                    ze6r::testing::restoreFiles(ws, before);
+                    const BatchResult r = runBatch(ws, file, report, op, n, err);
+                    const std::string where = file.toStdString() + " batch " + kOpNames[op] + " #" + std::to_string(n);
+                    ASSERT_EQ(r.counts[kOps], 1) << where << ": the call was not reached";
+                    FileSnapshot now = ze6r::testing::snapshotFiles(ws);
+                    now.remove(QStringLiteral(".ze6r.lock"));
+                    if (now != after) {
+                        if (now != octaneLost) {
+                            EXPECT_NE(r.exitCode, 0) << where << ": failure reported as success";
+                        }
+                        EXPECT_TRUE(r.err.contains(causeText(err))) << where << ": " << r.err.toStdString();
+                    }
+                    expectOldOrNew(before, after, now, op, where, {octaneLost},
+                                   {QStringLiteral("SPACE/treat.dat"), QStringLiteral("SPACE/pictfms")});
+                    ++runs;
+                }
+            }
+        }
+    }
+    EXPECT_GT(runs, 20);
+}
