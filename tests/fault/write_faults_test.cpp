@@ -270,6 +270,15 @@ TEST(BatchFaults, EveryFailingCallOfAFileLeavesOldOrNewFilesAndIsReported)
                     ASSERT_EQ(r.counts[kOps], 1) << where << ": the call was not reached";
                     FileSnapshot now = ze6r::testing::snapshotFiles(ws);
                     now.remove(QStringLiteral(".ze6r.lock"));
+                    // An archive that cannot be read places no references: the road goes on
+                    // without them, as for references not found, and pp stays as it was.
+                    if (r.err.contains(QStringLiteral("Невозможно найти реперы: ") + causeText(err))) {
+                        EXPECT_EQ(now.value(QStringLiteral("SPACE/pp")), before.value(QStringLiteral("SPACE/pp"))) << where;
+                        for (const QString& name : now.keys())
+                            EXPECT_FALSE(isReplacementTemporary(QFileInfo(name).fileName())) << where << ": left " << name.toStdString();
+                        ++runs;
+                        continue;
+                    }
                     if (now != after) {
                         if (now != octaneLost) {
                             EXPECT_NE(r.exitCode, 0) << where << ": failure reported as success";
