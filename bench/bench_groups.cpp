@@ -63,16 +63,28 @@ struct Setup {
     }
 };
 
+// One R and the boiling curves. Argument: 1 when tablr.txt changes in every iteration (one cell of
+// the weight matrix moves by 1 % back and forth, so the file gets new bytes, written and
+// flushed), 0 when R is pressed again on the same table (tablr.txt already holds its bytes).
 void BM_GroupCompositionAndBoilingCurves(benchmark::State& state)
 {
     Setup s;
+    const bool changing = state.range(0) != 0;
+    const long double cell = s.p.groups.groupMatrix[2][5];
+    bool odd = false;
     for (auto _ : state) {
+        if (changing) s.p.groups.groupMatrix[2][5] = (odd = !odd) ? cell + 1 : cell;
         computeGroupComposition(s.p);
         BoilingCurves c = computeBoilingCurves(s.p);
         benchmark::DoNotOptimize(c);
     }
 }
-BENCHMARK(BM_GroupCompositionAndBoilingCurves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupCompositionAndBoilingCurves)
+    ->ArgName("file_changing")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_BoilingCurves(benchmark::State& state)
 {

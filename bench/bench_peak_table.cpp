@@ -1,6 +1,8 @@
 // The peak table of a full chromatogram: 255 marked peaks, 11 of them references, a library of
 // 450 substances. One iteration is one Enter: marking saved into the file, pp rewritten, baseline
-// removed, peaks named, areas and concentrations, tabl.txt written (warm page cache).
+// removed, peaks named, areas and concentrations, tabl.txt written (warm page cache; the files
+// lie in the temporary folder, on the work disk here). Times are wall times: the flushes to disk
+// are part of what a user waits for.
 #include "app/program.h"
 #include "chromatogram/hrm_file.h"
 #include "chromatogram/hrm_generator.h"
@@ -82,21 +84,35 @@ struct Setup {
     }
 };
 
-// Argument 1: with the refinement on, every peak left unnamed looks for its closest candidate.
+// Argument 0: with the refinement on, every peak left unnamed looks for its closest candidate.
+// Argument 1: 1 when the files change in every iteration (the last peak's end moves by one
+// sample back and forth, so the marking in the .hrm, its pp entry and tabl.txt get new bytes that
+// are written and flushed), 0 when Enter is pressed again on the same marking (every file already
+// holds its bytes and is left alone).
 void BM_BuildPeakTable(benchmark::State& state)
 {
     static Setup setup;
     auto p = std::make_unique<Program>();
+    const bool changing = state.range(1) != 0;
+    bool odd = false;
     for (auto _ : state) {
         state.PauseTiming();
         *p = *setup.start;
         p->settings.refineEnabled = state.range(0) != 0;
+        if (changing && (odd = !odd)) --p->peaks.peakEnd[kPeaks];
         state.ResumeTiming();
         buildPeakTable(*p);
         benchmark::DoNotOptimize(p->groups.weightTotal);
     }
     state.counters["rows"] = p->peaks.peakCount;
 }
-BENCHMARK(BM_BuildPeakTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPeakTable)
+    ->ArgNames({"refine", "files_changing"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
