@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "app/startup.h"
 #include "common/paths.h"
+#include "exchange/exchange_road.h"
 #include "identification/peak_table_grid.h"
 #include "identification/text_export.h"
 #include "identification/wesed.h"
@@ -194,6 +195,11 @@ void TForm1::buildMenu()
     N4 = addItem(this, QStringLiteral("Таблица TXT"), {}, QKeySequence(Qt::CTRL | Qt::Key_A));
     N5 = addItem(this, QStringLiteral("Изображения"), {}, QKeySequence(Qt::CTRL | Qt::Key_I));
     N6 = addItem(this, QStringLiteral("Параметры обработки"), QStringLiteral("Параметры и методики"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    // beside the Parts' items: other instruments' files in, the peak table out for spreadsheets
+    importItem = addItem(this, QStringLiteral("Импорт…"),
+                         QStringLiteral("Хроматограмма другого прибора (ANDI/AIA netCDF, таблица время-сигнал) в новый файл папки данных"),
+                         {});
+    csvItem = addItem(this, QStringLiteral("Таблица CSV"), QStringLiteral("Таблица пиков в файл CSV для электронных таблиц"), {});
     file->addAction(N2);
     file->addAction(N3);
     file->addAction(N4);
@@ -207,6 +213,9 @@ void TForm1::buildMenu()
     // the last chromatograms opened, filled in once the settings are read
     recentSeparator = file->addSeparator();
     recentSeparator->setVisible(false);
+    file->addSeparator();
+    file->addAction(importItem);
+    file->addAction(csvItem);
     file->addSeparator();
     file->addAction(guideItem);
 
@@ -236,6 +245,8 @@ void TForm1::buildMenu()
 
     connect(N2, &QAction::triggered, this, [this] { runHook(onOpen); });
     connect(N3, &QAction::triggered, this, [this] { runHook(onInvert); });
+    connect(importItem, &QAction::triggered, this, [this] { runHook([this] { ze6r::importChromatograms(p); }); });
+    connect(csvItem, &QAction::triggered, this, [this] { runHook([this] { ze6r::exportPeakTableCsv(p); }); });
     connect(N4, &QAction::triggered, this, [this] { runHook(onTextTable); });
     connect(N5, &QAction::triggered, this, [this] { p.ui.show(ze6r::Window::Pictures); });
     connect(N6, &QAction::triggered, this, [this] { p.ui.show(ze6r::Window::Parameters); });

@@ -72,6 +72,8 @@ public:
     QAction* N11 = nullptr;  // Язык
     QAction* N12 = nullptr;  // Помощь
     QAction* guideItem = nullptr;  // Руководство пользователя (Shift+F1): the user guide
+    QAction* importItem = nullptr;  // Импорт…: another instrument's trace into a new file
+    QAction* csvItem = nullptr;     // Таблица CSV: the peak table for spreadsheets
     // The last chromatograms opened, newest first, as "Файл" lists them.
     QList<QAction*> recentItems;
     // What the windows remember of the last session in this workspace.

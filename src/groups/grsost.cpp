@@ -1,6 +1,7 @@
 #include "groups/grsost.h"
 
 #include "app/action.h"
+#include "exchange/exchange_road.h"
 #include "app/help_text.h"
 #include "app/program.h"
 #include "common/io_error.h"
@@ -127,6 +128,9 @@ TForm8::TForm8(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    CsvButton = makeButton(this, QStringLiteral("CsvButton"), QStringLiteral("CSV"),
+                           QStringLiteral("Запись таблиц и октановых чисел в файл CSV"), 136);
+    connect(CsvButton, &QToolButton::clicked, this, [this] { CsvButtonClick(); });
     // The form sees the keys before its controls do.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -165,6 +169,11 @@ void TForm8::SpeedButton3Click()
 void TForm8::SpeedButton4Click()
 {
     ze6r::runAction(p.ui, [this] { ze6r::saveGroupSample(p); });
+}
+
+void TForm8::CsvButtonClick()
+{
+    ze6r::runAction(p.ui, [this] { ze6r::exportGroupCompositionCsv(p); });
 }
 
 void TForm8::SpeedButton5Click()

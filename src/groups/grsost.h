@@ -38,12 +38,14 @@ public:
     QToolButton* SpeedButton3 = nullptr;
     QToolButton* SpeedButton4 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
+    QToolButton* CsvButton = nullptr;  // beside the print button: the tables for spreadsheets
 
     void SpeedButton1Click();  // help
     void SpeedButton2Click();  // comparison with samples
     void SpeedButton3Click();  // printing
     void SpeedButton4Click();  // sample save
     void SpeedButton5Click();  // on to the boiling curves
+    void CsvButtonClick();     // both tables and the octane numbers into a CSV file
 
 protected:
     bool event(QEvent* e) override;

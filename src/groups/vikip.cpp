@@ -1,6 +1,7 @@
 #include "groups/vikip.h"
 
 #include "app/action.h"
+#include "exchange/exchange_road.h"
 #include "app/help_text.h"
 #include "app/program.h"
 #include "common/io_error.h"
@@ -87,6 +88,12 @@ TForm11::TForm11(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::
     SpeedButton22->setGeometry(44, 340, 28, 28);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton22, &QToolButton::clicked, this, [this] { SpeedButton22Click(); });
+    CsvButton = new QToolButton(this);
+    CsvButton->setObjectName(QStringLiteral("CsvButton"));
+    CsvButton->setText(QStringLiteral("CSV"));
+    CsvButton->setToolTip(QStringLiteral("Запись таблицы в файл CSV"));
+    CsvButton->setGeometry(76, 340, 28, 28);
+    connect(CsvButton, &QToolButton::clicked, this, [this] { CsvButtonClick(); });
 }
 
 std::array<std::array<QString, 3>, 22> TForm11::gridTexts() const
@@ -119,6 +126,11 @@ void TForm11::SpeedButton22Click()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     ze6r::runAction(p.ui, [&] { ze6r::printBoilingCurves(p, gridTexts(), printer); });
+}
+
+void TForm11::CsvButtonClick()
+{
+    ze6r::runAction(p.ui, [this] { ze6r::exportBoilingCurvesCsv(p); });
 }
 
 bool TForm11::event(QEvent* e)

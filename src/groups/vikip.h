@@ -30,9 +30,11 @@ public:
     QLabel* Image1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton22 = nullptr;
+    QToolButton* CsvButton = nullptr;  // beside the print button: the table for spreadsheets
 
     void SpeedButton1Click();
     void SpeedButton22Click();
+    void CsvButtonClick();
 
 protected:
     bool event(QEvent* e) override;

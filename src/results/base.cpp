@@ -3,6 +3,7 @@
 #include "app/action.h"
 #include "app/help_text.h"
 #include "app/program.h"
+#include "exchange/exchange_road.h"
 #include "common/io_error.h"
 #include "common/numbers.h"
 #include "groups/group_painter.h"
@@ -165,6 +166,9 @@ TForm9::TForm9(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     SpeedButton6 = makeButton(this, QStringLiteral("SpeedButton6"), QStringLiteral("Гр"), QStringLiteral("График"), 116, 410);
     SpeedButton16 = makeButton(this, QStringLiteral("SpeedButton16"), QStringLiteral("П"),
                                QStringLiteral("Печать таблицы или изображения"), 148, 410);
+    CsvButton = makeButton(this, QStringLiteral("CsvButton"), QStringLiteral("CSV"),
+                           QStringLiteral("Запись таблицы темы в файл CSV"), 178, 410);
+    CsvButton->setGeometry(178, 410, 24, 26);
 
     Panel5 = makePanel(this, QStringLiteral("Panel5"), QString(), 204, 404, 341, 40);
     Label17 = makeLabel(Panel5, QStringLiteral("Label17"), QStringLiteral("Вид результата:"), 6, 12, 240);
@@ -223,6 +227,7 @@ TForm9::TForm9(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     connect(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
     connect(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
     connect(SpeedButton16, &QToolButton::clicked, this, [this] { SpeedButton16Click(); });
+    connect(CsvButton, &QToolButton::clicked, this, [this] { CsvButtonClick(); });
     connect(SpeedButton27, &QToolButton::clicked, this, [this] { SpeedButton27Click(); });
 
     // Leaving for another program and coming back into another window of this one is leaving
@@ -280,6 +285,7 @@ void TForm9::refresh()
         SpeedButton16->move(148, 410);
         showGrid();
     }
+    CsvButton->setVisible(!trend && !candidates);
 }
 
 void TForm9::showGrid()
@@ -452,6 +458,11 @@ void TForm9::SpeedButton11Click()
     act([&] {
         if (p.theme.view == ze6r::BaseView::Trend) ze6r::drawOverview(p);
     });
+}
+
+void TForm9::CsvButtonClick()
+{
+    act([&] { ze6r::exportThemeCsv(p); });
 }
 
 void TForm9::SpeedButton16Click()

@@ -48,6 +48,7 @@ public:
     void SpeedButton9Click();   // arm the fragment
     void SpeedButton11Click();  // overview
     void SpeedButton16Click();  // printing
+    void CsvButtonClick();      // the theme's kept rows into a CSV file
     void SpeedButton27Click();  // picture export
     void StringGrid1DblClick();
 
@@ -84,6 +85,7 @@ public:
     QToolButton* SpeedButton9 = nullptr;
     QToolButton* SpeedButton11 = nullptr;
     QToolButton* SpeedButton16 = nullptr;
+    QToolButton* CsvButton = nullptr;  // beside the print button: the theme for spreadsheets
     QToolButton* SpeedButton27 = nullptr;
 
 protected:
