@@ -195,7 +195,7 @@ void TForm1::buildMenu()
     N4 = addItem(this, QStringLiteral("Таблица TXT"), {}, QKeySequence(Qt::CTRL | Qt::Key_A));
     N5 = addItem(this, QStringLiteral("Изображения"), {}, QKeySequence(Qt::CTRL | Qt::Key_I));
     N6 = addItem(this, QStringLiteral("Параметры обработки"), QStringLiteral("Параметры и методики"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    // beside the Parts' items: other instruments' files in, the peak table out for spreadsheets
+    // other instruments' files in, the peak table out for spreadsheets
     importItem = addItem(this, QStringLiteral("Импорт…"),
                          QStringLiteral("Хроматограмма другого прибора (ANDI/AIA netCDF, таблица время-сигнал) в новый файл папки данных"),
                          {});

@@ -11,7 +11,7 @@
 
 namespace ze6r::testing {
 
-struct AndiSpec {
+struct AndiContent {
     std::vector<float> values;
     bool withOrdinate = true;
     std::optional<float> interval = 0.2f;   // actual_sampling_interval, s
@@ -27,7 +27,7 @@ struct AndiSpec {
 };
 
 // Writes the file; returns false when libnetcdf refused a step.
-[[nodiscard]] inline bool writeAndi(const QString& path, const AndiSpec& s)
+[[nodiscard]] inline bool writeAndi(const QString& path, const AndiContent& s)
 {
     int nc = 0;
     const QByteArray name = path.toLocal8Bit();

@@ -74,7 +74,7 @@ TEST(ImportWindow, FileMenuImportWritesTheNextFileAndOpensItARefusedOneChangesNo
     const QStringList before = w.demoFiles();
     const QByteArray h1 = readWholeFile(w.demo(QStringLiteral("H1a.hrm")));
 
-    ze6r::testing::AndiSpec bad;
+    ze6r::testing::AndiContent bad;
     bad.withOrdinate = false;
     bad.values = std::vector<float>(500, 1.0f);
     const QString badFile = w.dir.filePath(QStringLiteral("bad.cdf"));
@@ -90,7 +90,7 @@ TEST(ImportWindow, FileMenuImportWritesTheNextFileAndOpensItARefusedOneChangesNo
     EXPECT_TRUE(w.main->windowTitle().contains(QStringLiteral("H1a.hrm")));
     EXPECT_EQ(readWholeFile(w.demo(QStringLiteral("H1a.hrm"))), h1);
 
-    ze6r::testing::AndiSpec good;
+    ze6r::testing::AndiContent good;
     for (int k = 0; k < 9000; ++k) {
         const double t = k * 0.2;
         good.values.push_back(float(300 + 50000 * std::exp(-0.5 * std::pow((t - 600) / 3, 2))));

@@ -19,7 +19,7 @@
 #include <memory>
 
 using namespace ze6r;
-using ze6r::testing::AndiSpec;
+using ze6r::testing::AndiContent;
 using ze6r::testing::writeAndi;
 
 namespace {
@@ -133,7 +133,7 @@ TEST(AndiImport, LoaderFindsTheSourceSignalAtItsTimes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
-        AndiSpec s;
+        AndiContent s;
         s.interval = c.interval;
         s.unit = c.unit;
         s.values = sampled(1.0 / double(c.interval), c.points, c.perMv);
@@ -170,7 +170,7 @@ TEST(AndiImport, LoaderFindsTheSourceSignalAtItsTimes)
 TEST(AndiImport, SamplesMatchTheSourceWithinOneCount)
 {
     QTemporaryDir dir;
-    AndiSpec s;
+    AndiContent s;
     s.interval = 0.2f;
     s.delay = 3.0f;  // the first point 3 s after the injection
     s.values = sampled(5, 9000, 1000, kPeaks, 3.0);
@@ -198,7 +198,7 @@ TEST(AndiImport, TheSameSignalInMicrovoltsAndVoltsGivesTheSameFile)
     QByteArray words[2];
     const std::pair<std::string, double> units[] = {{"microvolts", 1000}, {"V", 0.001}};
     for (int k = 0; k < 2; ++k) {
-        AndiSpec s;
+        AndiContent s;
         s.unit = units[k].first;
         s.values = sampled(5, 3000, units[k].second, {{100, 30, 2}, {400, 90, 3}});
         const QString src = dir.filePath(QStringLiteral("u%1.cdf").arg(k));
@@ -216,7 +216,7 @@ TEST(AndiImport, TheSameSignalInMicrovoltsAndVoltsGivesTheSameFile)
 TEST(AndiImport, PassportCommentAndDateComeFromTheSample)
 {
     QTemporaryDir dir;
-    AndiSpec s;
+    AndiContent s;
     s.values = sampled(5, 2000, 1000);
     s.injectionVolume = 1.0f;
     const QString src = dir.filePath(QStringLiteral("run.cdf"));
@@ -239,7 +239,7 @@ TEST(AndiImport, PassportCommentAndDateComeFromTheSample)
     EXPECT_FALSE(unfilled.contains(QStringLiteral("дата")));
     EXPECT_TRUE(o.report().contains(QStringLiteral("Не заполнено: ")));
 
-    AndiSpec bare;
+    AndiContent bare;
     bare.values = sampled(5, 2000, 1000);
     bare.detectorName = "ECD";
     bare.sampleName.clear();
@@ -259,7 +259,7 @@ TEST(AndiImport, GapsSaturationAndUnevenTimesAreTold)
 {
     QTemporaryDir dir;
     // three points without a value bridged by the straight line between their neighbours
-    AndiSpec gaps;
+    AndiContent gaps;
     gaps.values = sampled(5, 2000, 1000);
     gaps.values[500] = gaps.values[501] = gaps.values[502] = std::nanf("");
     ASSERT_TRUE(writeAndi(dir.filePath(QStringLiteral("gaps.cdf")), gaps));
@@ -272,20 +272,20 @@ TEST(AndiImport, GapsSaturationAndUnevenTimesAreTold)
     EXPECT_NEAR(sg[502], (sg[500] + sg[504]) / 2.0, 1.0);
 
     // a peak cut flat at the source's limit
-    AndiSpec flat;
+    AndiContent flat;
     flat.values = sampled(5, 2000, 1000, {{200, 900, 3}});
     for (float& v : flat.values) v = std::min(v, 500000.0f);
     ASSERT_TRUE(writeAndi(dir.filePath(QStringLiteral("flat.cdf")), flat));
     const ImportedHrm f = buildImportedHrm(readTrace(dir.filePath(QStringLiteral("flat.cdf")), {}), settingsWith(200));
     EXPECT_TRUE(f.said.join(QLatin1Char('|')).contains(QStringLiteral("насыщен"))) << f.said.join(QLatin1Char('|')).toStdString();
-    AndiSpec round;
+    AndiContent round;
     round.values = sampled(5, 2000, 1000, {{200, 900, 3}});
     ASSERT_TRUE(writeAndi(dir.filePath(QStringLiteral("round.cdf")), round));
     const ImportedHrm r = buildImportedHrm(readTrace(dir.filePath(QStringLiteral("round.cdf")), {}), settingsWith(200));
     EXPECT_FALSE(r.said.join(QLatin1Char('|')).contains(QStringLiteral("насыщен")));
 
     // one time per point, unevenly spaced: resampled to a storable rate, peaks kept in place
-    AndiSpec uneven;
+    AndiContent uneven;
     uneven.interval.reset();
     for (int k = 0; k < 4000; ++k) {
         const double t = k * 0.25 + 0.05 * std::sin(k * 0.7);
@@ -306,23 +306,23 @@ TEST(AndiImport, FilesThatCannotBecomeAChromatogramAreRefusedByName)
 {
     struct Case {
         const char* what;
-        AndiSpec spec;
+        AndiContent content;
         int tf;
         QStringList told;
     };
-    AndiSpec noOrdinate;
+    AndiContent noOrdinate;
     noOrdinate.withOrdinate = false;
     noOrdinate.values = std::vector<float>(500, 1.0f);
-    AndiSpec noTime;
+    AndiContent noTime;
     noTime.values = std::vector<float>(500, 1.0f);
     noTime.interval.reset();
-    AndiSpec empty;
-    AndiSpec allNan;
+    AndiContent empty;
+    AndiContent allNan;
     allNan.values = std::vector<float>(500, std::nanf(""));
-    AndiSpec shortRun;
+    AndiContent shortRun;
     shortRun.values = std::vector<float>(50, 1.0f);
     // 1 Hz, 1.1 million points: w 34 would need Тф 34000 ms, more than the last word holds
-    AndiSpec tooLong;
+    AndiContent tooLong;
     tooLong.interval = 1.0f;
     tooLong.values = std::vector<float>(1'100'000, 1.0f);
     const Case cases[] = {
@@ -338,7 +338,7 @@ TEST(AndiImport, FilesThatCannotBecomeAChromatogramAreRefusedByName)
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         const QString src = dir.filePath(QStringLiteral("bad.cdf"));
-        ASSERT_TRUE(writeAndi(src, c.spec));
+        ASSERT_TRUE(writeAndi(src, c.content));
         const QString folder = dir.filePath(QStringLiteral("DATA/IMP"));
         try {
             importIntoFolder(src, folder, {}, settingsWith(c.tf));
