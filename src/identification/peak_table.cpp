@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ze6r {
@@ -348,7 +349,10 @@ void identifyPeaks(Program& p, const QStringList& lines)
 void cutAtLastReference(Program& p)
 {
     const ReferenceList& refs = p.refs;
-    p.peaks.peakCount = refs.referenceCount > 0 ? refs.referencePeakNo[refs.referenceCount] : 0;
+    // The cut only ever shortens the list: past the marking the arrays still hold the peaks of an
+    // earlier chromatogram.
+    const int last = refs.referenceCount > 0 ? refs.referencePeakNo[refs.referenceCount] : 0;
+    p.peaks.peakCount = std::uint8_t(std::min<int>(last, p.peaks.peakCount));
 }
 
 void measureAreas(Program& p)

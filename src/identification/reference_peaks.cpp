@@ -256,9 +256,15 @@ void saveReferences(Program& p)
     // A chromatogram with no named peak (fewer than 50 peaks, or a blank run) has no references
     // to give: writing its empty section would wipe the standard's stored references, and the
     // next analysis of that standard could not find its main reference. The archive stays.
+    // The list in memory still becomes what this run named, that is nothing: a list left by an
+    // earlier chromatogram (or read from pp by a search that failed) would otherwise name peaks
+    // this run never placed, and the table would be built on them.
     bool anyNamed = false;
     for (int k = 1; k <= t.peakCount && !anyNamed; ++k) anyNamed = t.peakName[k] != kUnnamed;
-    if (!anyNamed) return;
+    if (!anyNamed) {
+        setReferenceEntries(p.refs, ReferenceList{});
+        return;
+    }
     const bool russian = p.settings.russianNames;
     const QString key = buildStandardKey(p);
     const QStringList library = readLibraryLines(libraryPath(p));

@@ -26,6 +26,13 @@ QStringList convertedLibrary(const Program& p, const QStringList& library, QStri
         if (problem) *problem = text;
         return QStringList();
     };
+    // Without a named peak there is nothing to measure: the standard's column would be rewritten
+    // from nothing, and conditions not yet in the archive would get a standard without times.
+    const PeakTable& t = p.peaks;
+    bool anyNamed = false;
+    for (int c = 1; c <= t.peakCount && !anyNamed; ++c) anyNamed = t.peakName[c] != QLatin1String("?");
+    if (!anyNamed)
+        return fail(QStringLiteral("В таблице пиков нет опознанных веществ: обращение в стандарт не выполнено"));
     const QString key = buildStandardKey(p);
     const bool russian = p.settings.russianNames;
     QStringList out;
@@ -49,7 +56,6 @@ QStringList convertedLibrary(const Program& p, const QStringList& library, QStri
 
     long double tPrev = kConversionStartTime;
     long double iPrev = kConversionStartIndex;
-    const PeakTable& t = p.peaks;
     for (int c = 1; c <= t.peakCount; ++c) {
         if (t.peakName[c] == QLatin1String("?")) continue;
         QStringList buffer;

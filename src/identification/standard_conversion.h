@@ -20,8 +20,8 @@ constexpr int kConversionWindow = 64;
 constexpr int kLastFittingColumn = (255 - 123) / 8;
 
 // The library lines after conversion, or an empty list with *problem set to the message: a named
-// peak not found within kConversionWindow lines ("Много неопознанных веществ"), or a standard
-// column that no longer fits in a library line.
+// peak not found within kConversionWindow lines ("Много неопознанных веществ"), no named peak at
+// all, or a standard column that no longer fits in a library line.
 QStringList convertedLibrary(const Program& p, const QStringList& library, QString* problem = nullptr);
 // Converts and rewrites piano.dat, keeping its former content as piano.bak. On a problem the
 // message is shown and no file changes. Throws IoError on a file failure.

@@ -170,3 +170,17 @@ TEST_F(Conversion, EnglishNamesMatchWhenChosen)
     convertToStandard(p);
     EXPECT_EQ(read("piano.dat").last(), B + "*  300.0");
 }
+
+TEST_F(Conversion, NoNamedPeakChangesNothing)
+{
+    const QStringList library{"-", A, B, C};
+    write("piano.dat", library);
+    write("piano.bak", {"-", A});
+    namePeaks({});
+    p.peaks.peakCount = 3;  // three unnamed peaks
+    for (int k = 1; k <= 3; ++k) p.peaks.peakName[k] = QStringLiteral("?");
+    convertToStandard(p);
+    EXPECT_EQ(said, QStringList{"В таблице пиков нет опознанных веществ: обращение в стандарт не выполнено"});
+    EXPECT_EQ(read("piano.dat"), library);
+    EXPECT_EQ(read("piano.bak"), QStringList({"-", A}));
+}

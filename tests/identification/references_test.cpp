@@ -1,10 +1,17 @@
 #include "identification/reference_peaks.h"
 
+#include "app/settings.h"
 #include "common/cp1251.h"
 #include "common/file_replace.h"
 #include "common/io_error.h"
+#include "fixtures/copy_tree.h"
 #include "identification/library.h"
 #include "identification/library_fixture.h"
+#include "identification/peak_table.h"
+#include "identification/standard_conversion.h"
+#include "marking/pipeline.h"
+
+#include <memory>
 
 using namespace ze6r;
 using namespace ze6r::testing;
@@ -303,17 +310,21 @@ TEST_F(References, SaveWritesTheNamedPeaksFirstAndReadsThemBack)
     EXPECT_FALSE(exists("SPACE/z"));
 }
 
-TEST_F(References, ChromatogramWithoutNamedPeaksLeavesTheArchiveAsItWas)
+// The archive keeps the standard's references, but the list in memory is what this run named:
+// nothing, whatever an earlier chromatogram left in it.
+TEST_F(References, ChromatogramWithoutNamedPeaksLeavesTheArchiveAsItWasAndTheListEmpty)
 {
     const QStringList archive{key, entry(1, 1, "Old", "Старый"), entry(2, 2, "Old", "Старый")};
     write("SPACE/pp", archive);
     write("stt", {QStringLiteral("#EARLIER")});
     makePeaks(30, 100);  // a blank run: fewer than 50 peaks, nothing named
     p.refs.referenceCount = 2;
+    p.refs.referenceName[1] = QStringLiteral("Бутан");
+    p.refs.referencePeakNo[1] = 20;
     saveReferences(p);
     EXPECT_EQ(read("SPACE/pp"), archive);
     EXPECT_EQ(read("stt"), QStringList{QStringLiteral("#EARLIER")});
-    EXPECT_EQ(p.refs.referenceCount, 2);
+    EXPECT_EQ(p.refs.referenceCount, 0);
 }
 
 TEST_F(References, DeleteKeepsTheMainReference)
@@ -378,4 +389,44 @@ TEST_F(References, InsertIntoAFullListIsRefused)
     EXPECT_FALSE(inserted);
     EXPECT_EQ(p.refs.referenceCount, 16);
     EXPECT_EQ(said.size(), 1);
+}
+
+// The main reference named in the other language: the search fails, so no peak is named. Enter
+// then builds a table with no row instead of one named by the list read from pp, and "St" has
+// nothing to convert.
+TEST(ReferenceRoad, LanguageMismatchGivesAnEmptyTableAndNothingToConvert)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), dir.path()));
+    auto program = std::make_unique<Program>();
+    Program& p = *program;
+    QStringList said;
+    p.ui.inform = [&said](const QString& t) { said << t; };
+    p.programDir = dir.path();
+    readSettings(p);
+    ASSERT_EQ(p.method.mainReferenceName, QStringLiteral("Толуол"));
+    p.settings.russianNames = false;
+
+    takeChosenChromatogram(p, dir.path() + QStringLiteral("/DATA/DEMO/H3a.hrm"));
+    processChromatogram(p);
+    ASSERT_GE(p.peaks.peakCount, 50);
+    EXPECT_EQ(p.state.processingBlocked, 2);
+    EXPECT_TRUE(said.contains(QStringLiteral("Уточните имя главного репера: несоответствие языка"))) << said.join('|').toStdString();
+
+    const QString pp = dir.path() + QStringLiteral("/SPACE/pp");
+    const QByteArray ppBefore = readWholeFile(pp), sttBefore = readWholeFile(activeStandardPath(p));
+    const QByteArray library = readWholeFile(libraryPath(p));
+    buildPeakTable(p);
+    EXPECT_EQ(p.state.viewState, 4);
+    EXPECT_EQ(p.refs.referenceCount, 0);
+    EXPECT_EQ(p.peaks.peakCount, 0);
+    EXPECT_EQ(readTextLines(peakTablePath(p)).size(), 4);
+    EXPECT_EQ(readWholeFile(pp), ppBefore);
+    EXPECT_EQ(readWholeFile(activeStandardPath(p)), sttBefore);
+
+    said.clear();
+    convertToStandard(p);
+    EXPECT_EQ(said, QStringList{QStringLiteral("В таблице пиков нет опознанных веществ: обращение в стандарт не выполнено")});
+    EXPECT_EQ(readWholeFile(libraryPath(p)), library);
+    EXPECT_FALSE(QFileInfo::exists(libraryBackupPath(p)));
 }

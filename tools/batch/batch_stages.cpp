@@ -66,6 +66,15 @@ bool processOne(Program& p, const QString& path)
     return p.state.processingBlocked != 1;
 }
 
+// A workspace file that may not exist yet (stt before any reference search, pp before the first
+// saved references): copied when it is there; otherwise a copy an earlier run left in the output
+// is removed, so that the output holds nothing of another chromatogram.
+void copyIfPresent(const QString& from, const QString& to)
+{
+    if (fileExists(from)) replaceFile(to, readWholeFile(from));
+    else removeIfExists(to);
+}
+
 }  // namespace
 
 const QList<BatchStage>& batchStages()
@@ -78,24 +87,24 @@ const QList<BatchStage>& batchStages()
         {"boiling", "--boiling", [](const BatchOptions& o) { return flagGiven(o, "--boiling"); }, writeBoilingStage},
         // The library after the conversion of this file, beside its table.
         {"convert", "--convert", [](const BatchOptions& o) { return flagGiven(o, "--convert"); },
-         [](Program& p, const BatchOptions&, const QString& dir) {
-             replaceFile(dir + QStringLiteral("/piano.dat"), readWholeFile(libraryPath(p)));
+         [](Program& p, const BatchFile& file) {
+             replaceFile(file.dir + QStringLiteral("/piano.dat"), readWholeFile(libraryPath(p)));
          }},
-        {"csv", "--csv", [](const BatchOptions& o) { return flagGiven(o, "--csv"); }, writeCsvStage},
+        {"csv", "--csv", [](const BatchOptions& o) { return flagGiven(o, "--csv"); },
+         [](Program& p, const BatchFile& file) { writeCsvStage(p, file.options, file.dir); }},
     };
     return stages;
 }
 
-void runStages(Program& p, const BatchOptions& options, const QString& outDir)
+void runStages(Program& p, const BatchFile& file)
 {
-    if (!QDir().mkpath(outDir)) throwIoError(outDir, QStringLiteral("не удалось создать папку"));
+    if (!QDir().mkpath(file.dir)) throwIoError(file.dir, QStringLiteral("не удалось создать папку"));
     for (const BatchStage& s : batchStages())
-        if (!s.enabled || s.enabled(options)) s.run(p, options, outDir);
+        if (!s.enabled || s.enabled(file.options)) s.run(p, file);
 }
 
-QStringList peakLines(const Program& p)
+QStringList peakLines(const PeakTable& t)
 {
-    const PeakTable& t = p.peaks;
     QStringList lines;
     for (int k = 1; k <= t.peakCount; ++k) {
         lines << fmtI(k, 3) + fmtI(t.peakStart[k], 6) + fmtI(t.peakApex[k], 6) + fmtI(t.peakEnd[k], 6) +
@@ -105,14 +114,14 @@ QStringList peakLines(const Program& p)
     return lines;
 }
 
-void writePeaksStage(Program& p, const BatchOptions&, const QString& dir)
+void writePeaksStage(Program&, const BatchFile& file)
 {
-    writeTextLines(dir + QStringLiteral("/peaks.txt"), peakLines(p));
+    writeTextLines(file.dir + QStringLiteral("/peaks.txt"), peakLines(file.listedPeaks));
 }
 
-void copyPassportStage(Program& p, const BatchOptions&, const QString& dir)
+void copyPassportStage(Program& p, const BatchFile& file)
 {
-    replaceFile(dir + QStringLiteral("/pasp.txt"), readWholeFile(findCi(p.programDir, QStringLiteral("pasp.txt"))));
+    replaceFile(file.dir + QStringLiteral("/pasp.txt"), readWholeFile(findCi(p.programDir, QStringLiteral("pasp.txt"))));
 }
 
 bool flagGiven(const BatchOptions& options, const char* flag)
@@ -120,28 +129,24 @@ bool flagGiven(const BatchOptions& options, const char* flag)
     return options.flags.contains(QString::fromLatin1(flag));
 }
 
-void copyPeakTableStage(Program& p, const BatchOptions&, const QString& dir)
+void copyPeakTableStage(Program& p, const BatchFile& file)
 {
+    const QString& dir = file.dir;
     replaceFile(dir + QStringLiteral("/tabl.txt"), readWholeFile(peakTablePath(p)));
-    // stt and pp exist only once references were looked up or saved: a new installation, or a
-    // record with too few peaks for the search, builds its table without them.
-    const QString standard = findCi(p.programDir, QStringLiteral("stt"));
-    if (fileExists(standard)) replaceFile(dir + QStringLiteral("/stt"), readWholeFile(standard));
-    const QString references = joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("pp")});
-    if (!fileExists(references)) return;
+    copyIfPresent(findCi(p.programDir, QStringLiteral("stt")), dir + QStringLiteral("/stt"));
     if (!QDir().mkpath(dir + QStringLiteral("/SPACE")))
         throwIoError(dir + QStringLiteral("/SPACE"), QStringLiteral("не удалось создать папку"));
-    replaceFile(dir + QStringLiteral("/SPACE/pp"), readWholeFile(references));
+    copyIfPresent(joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("pp")}), dir + QStringLiteral("/SPACE/pp"));
 }
 
-void copyGroupsStage(Program& p, const BatchOptions&, const QString& dir)
+void copyGroupsStage(Program& p, const BatchFile& file)
 {
-    replaceFile(dir + QStringLiteral("/tablr.txt"), readWholeFile(findCi(p.programDir, QStringLiteral("tablr.txt"))));
+    replaceFile(file.dir + QStringLiteral("/tablr.txt"), readWholeFile(findCi(p.programDir, QStringLiteral("tablr.txt"))));
 }
 
-void writeBoilingStage(Program& p, const BatchOptions&, const QString& dir)
+void writeBoilingStage(Program& p, const BatchFile& file)
 {
-    writeTextLines(dir + QStringLiteral("/boiling.txt"), boilingTextLines(computeBoilingCurves(p)));
+    writeTextLines(file.dir + QStringLiteral("/boiling.txt"), boilingTextLines(computeBoilingCurves(p)));
 }
 
 int identifiedPeakCount(const Program& p)
@@ -246,16 +251,18 @@ int runBatch(Program& p, const BatchOptions& options)
             const bool convert = flagGiven(options, "--convert");
             const bool csv = flagGiven(options, "--csv");
             const bool table = flagGiven(options, "--table") || groups || boiling || convert || csv;
+            const PeakTable marked = p.peaks;
             if (table) buildPeakTable(p);
+            const PeakTable& listed = table && p.peaks.peakCount > 0 ? p.peaks : marked;
             // As St in the peak table: the standard's column of piano.dat from this chromatogram.
             if (convert) convertToStandard(p);
             // As R in the peak table: tablr.txt in the program directory.
             if (groups) computeGroupComposition(p);
             if (boiling && options.outDir.isEmpty()) computeBoilingCurves(p);
             if (!options.outDir.isEmpty())
-                runStages(p, options, QDir(options.outDir).absoluteFilePath(QFileInfo(path).completeBaseName()));
+                runStages(p, {options, QDir(options.outDir).absoluteFilePath(QFileInfo(path).completeBaseName()), listed});
             action.commit();
-            QString done = QStringLiteral("%1 peaks").arg(p.peaks.peakCount);
+            QString done = QStringLiteral("%1 peaks").arg(listed.peakCount);
             if (table) done += QStringLiteral(", %1 identified").arg(identifiedPeakCount(p));
             printLine(progress + done);
         } catch (const IoError& e) {
