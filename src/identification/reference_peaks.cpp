@@ -37,12 +37,22 @@ QStringList readReferenceArchive(const QString& path)
     if (const int bad = firstBinaryLine(bytes))
         throw IoError(path, notAnArchive + QStringLiteral("строка %1 содержит двоичные данные").arg(bad));
     const QStringList lines = decodeTextLines(bytes);
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i].trimmed().isEmpty()) continue;
-        if (isKeyLine(lines[i])) return lines;
-        throw IoError(path, notAnArchive + QStringLiteral("строка %1 не начинается с \"#\" ключа стандарта").arg(i + 1));
+    int first = 0;
+    while (first < lines.size() && lines[first].trimmed().isEmpty()) ++first;
+    if (first == lines.size()) throw IoError(path, notAnArchive + QStringLiteral("нет строки ключа стандарта"));
+    if (!isKeyLine(lines[first]))
+        throw IoError(path, notAnArchive + QStringLiteral("строка %1 не начинается с \"#\" ключа стандарта").arg(first + 1));
+    // An entry's time is stored as a real: one that no real holds is told here, with its line.
+    for (int i = first + 1; i < lines.size(); ++i) {
+        if (isKeyLine(lines[i])) continue;
+        const QString time = field(lines[i], 5, 7);
+        try {
+            toReal6(readReal(time));
+        } catch (const Real6Overflow&) {
+            throw IoError(path, QStringLiteral("строка %1: число \"%2\" слишком велико").arg(i + 1).arg(time.trimmed()));
+        }
     }
-    throw IoError(path, notAnArchive + QStringLiteral("нет строки ключа стандарта"));
+    return lines;
 }
 
 // The index after the last entry line of the section whose key line is at keyLine.

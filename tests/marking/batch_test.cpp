@@ -138,7 +138,7 @@ TEST(Batch, UnreadableSettingsAreToldAndOnlyWhatWasReadIsWrittenBack)
     EXPECT_TRUE(QFileInfo(settingsPath(w.p) + QStringLiteral("/keep")).isDir());
 }
 
-TEST(Batch, FileWhoseReferencesAreNotFoundStillGivesItsPeaks)
+TEST(Batch, FileWhoseReferencesAreNotFoundGivesItsPeaksAndCountsAsNotProcessed)
 {
     BatchWorkspace w;
     // Enough peaks for the reference search, and a main reference the list does not hold.
@@ -151,8 +151,9 @@ TEST(Batch, FileWhoseReferencesAreNotFoundStillGivesItsPeaks)
     const BatchRun r = runBatch({"--workspace", w.dir.path(), "--out", w.out, a});
     const QString err = r.errLines.join('\n');
     EXPECT_TRUE(err.contains(QStringLiteral("message: Уточните имя главного репера"))) << err.toStdString();
-    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[1/1] H1a.hrm: 60 peaks"))) << err.toStdString();
-    EXPECT_EQ(r.exitCode, 0) << err.toStdString();
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[1/1] H1a.hrm: 60 peaks, references not found"))) << err.toStdString();
+    EXPECT_EQ(r.exitCode, 1) << err.toStdString();
+    // Its marking is complete: peaks and passport are given.
     EXPECT_EQ(readTextLines(w.out + QStringLiteral("/H1a/peaks.txt")).size(), 60);
     EXPECT_TRUE(QFileInfo::exists(w.out + QStringLiteral("/H1a/pasp.txt")));
 }
@@ -174,9 +175,13 @@ TEST(Batch, ArithmeticFailureOnOneFileIsToldAndTheNextStillRuns)
     const BatchRun r = runBatch({"--workspace", w.dir.path(), "--out", w.out, many, few});
     const QString err = r.errLines.join('\n');
     EXPECT_EQ(r.exitCode, 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(QRegularExpression(QStringLiteral("error: .*H1a.hrm")))) << err.toStdString();
-    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[1/2] H1a.hrm: failed"))) << err.toStdString();
+    // The archive is named with its line, not the chromatogram with "Real6 overflow".
+    EXPECT_TRUE(err.contains(QRegularExpression(QStringLiteral("message: Невозможно найти реперы: .*строка 2: число \"9e99999\".*SPACE/pp"))))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("Real6"))) << err.toStdString();
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[1/2] H1a.hrm: 60 peaks, references not found"))) << err.toStdString();
     EXPECT_TRUE(r.errLines.contains(QStringLiteral("[2/2] H2a.hrm: 1 peaks"))) << err.toStdString();
+    EXPECT_EQ(readTextLines(pp), lines);
 }
 
 TEST(Batch, WorkspaceWithoutStandardOrReferenceArchiveStillGivesEveryTableOutput)
@@ -198,7 +203,10 @@ TEST(Batch, WorkspaceWithoutStandardOrReferenceArchiveStillGivesEveryTableOutput
     const BatchRun r =
         runBatch({"--workspace", w.dir.path(), "--out", w.out, "--table", "--groups", "--boiling", few, many});
     const QString err = r.errLines.join('\n');
-    EXPECT_EQ(r.exitCode, 0) << err.toStdString();
+    // H2a's main reference is not among the references its new conditions start from: it
+    // counts as not processed, and still gets every output.
+    EXPECT_EQ(r.exitCode, 1) << err.toStdString();
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[2/2] H2a.hrm: 60 peaks, references not found"))) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("error:"))) << err.toStdString();
     for (const char* base : {"/H1a/", "/H2a/"})
         for (const char* name : {"peaks.txt", "tabl.txt", "tablr.txt", "boiling.txt"})

@@ -61,8 +61,8 @@ bool processOne(Program& p, const QString& path)
     p.state.processingBlocked = 0;
     takeChosenChromatogram(p, path);
     processChromatogram(p);
-    // References not found (2) still leave a complete marking, and Enter may build the table
-    // from it as in the window; only a file that could not be loaded (1) gives nothing.
+    // References not found (2) still leave a complete marking; only a file that could not be
+    // loaded (1) gives nothing.
     return p.state.processingBlocked != 1;
 }
 
@@ -246,6 +246,10 @@ int runBatch(Program& p, const BatchOptions& options)
                 allDone = false;
                 continue;
             }
+            // References not found (the message said why): the marking is complete and the
+            // stages go on as Enter would (a table without references names nothing), but the
+            // file counts as not processed.
+            const bool referencesFound = p.state.processingBlocked != 2;
             // As Enter: the marking goes into the file and the references into pp.
             const bool groups = flagGiven(options, "--groups"), boiling = flagGiven(options, "--boiling");
             const bool convert = flagGiven(options, "--convert");
@@ -263,7 +267,12 @@ int runBatch(Program& p, const BatchOptions& options)
                 runStages(p, {options, QDir(options.outDir).absoluteFilePath(QFileInfo(path).completeBaseName()), listed});
             action.commit();
             QString done = QStringLiteral("%1 peaks").arg(listed.peakCount);
-            if (table) done += QStringLiteral(", %1 identified").arg(identifiedPeakCount(p));
+            if (!referencesFound) {
+                done += QStringLiteral(", references not found");
+                allDone = false;
+            } else if (table) {
+                done += QStringLiteral(", %1 identified").arg(identifiedPeakCount(p));
+            }
             printLine(progress + done);
         } catch (const IoError& e) {
             printLine(QStringLiteral("error: ") + e.message());
