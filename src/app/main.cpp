@@ -1,3 +1,4 @@
+#include "app/action.h"
 #include "app/app_windows.h"
 #include "app/application.h"
 #include "app/command_line.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv)
     // a chromatogram handed over by a file manager opens as if it had been chosen in the open
     // dialog, once the window stands
     if (!files.isEmpty())
-        QTimer::singleShot(0, main.get(), [&p, file = files.first()] { ze6r::openChosenChromatogram(p, file); });
+        QTimer::singleShot(0, main.get(), [&p, file = files.first()] {
+            ze6r::runAction(p.ui, [&] { ze6r::openChosenChromatogram(p, file); });
+        });
     return app.exec();
 }

@@ -169,7 +169,9 @@ TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p
     CheckBox3->setChecked(p.settings.pictureGif);
     readPrinterResolution();
 
-    onOpen = [this] { ze6r::openChromatogram(p); };
+    onOpen = [this] {
+        if (ze6r::openChromatogram(p)) collapsePeakTablePanel();
+    };
     onReprocess = [this] { ze6r::processChromatogram(p); };
     onInvert = [this] { ze6r::invertFile(p); };
     onTextTable = [this] { ze6r::exportTextTable(p); };
@@ -407,8 +409,20 @@ void TForm1::updateCaption()
         setWindowTitle(captionPrefix + kVersionLine);
 }
 
+void TForm1::collapsePeakTablePanel()
+{
+    StringGrid1->setRowCount(0);
+    for (QLabel* l : Panel3->findChildren<QLabel*>()) l->clear();
+    QList<int> sizes = Splitter1->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    Splitter1->setSizes({std::max(total - 4, 0), 4});
+}
+
 void TForm1::refresh()
 {
+    // The bottom panel holds the peak table of the table stage only: below it no table of an
+    // earlier chromatogram stands under the picture.
+    if (p.state.viewState < 4 && StringGrid1->rowCount() > 0) collapsePeakTablePanel();
     updateCaption();
     if (p.state.viewState > 0) Image1->hide();
     // the comment of the chromatogram just opened, unless the user is typing a new one
@@ -448,7 +462,9 @@ void TForm1::fillRecentItems()
         a->setToolTip(file);
         a->setStatusTip(file);
         connect(a, &QAction::triggered, this, [this, file] {
-            ze6r::runAction(p.ui, [this, file] { ze6r::openChosenChromatogram(p, file); });
+            runHook([this, file] {
+                if (ze6r::openChosenChromatogram(p, file)) collapsePeakTablePanel();
+            });
         });
         fileMenu->insertAction(recentSeparator, a);
         recentItems << a;

@@ -42,6 +42,9 @@ public:
     void updateCaption();
     // Caption and start picture follow the processing state again.
     Q_INVOKABLE void refresh();
+    // The bottom panel back to its few pixels, its grid and labels empty: a newly opened
+    // chromatogram starts without a table.
+    void collapsePeakTablePanel();
 
     // Keys of the main window: the form sees them before its picture (not inside an edit box or
     // the grid). Letters are bound by their Qt key, so both cases act alike.

@@ -53,6 +53,12 @@ struct ProcessingState {
     std::uint8_t overlayCount = 0;
     bool passportChanged = false;
     std::uint8_t editCommand = 0;
+    // What the roads that save check first. signalStale: the signal in memory is not known to be
+    // the content of the file named in fileName (a reading of it is under way, or was refused).
+    // tableIncomplete: the last peak-table build did not end, so tabl.txt is not the table of
+    // the chromatogram on screen.
+    bool signalStale = false;
+    bool tableIncomplete = false;
 };
 
 // t(i) = i × decimation / adcFrequency seconds.

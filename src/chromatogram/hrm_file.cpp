@@ -308,6 +308,8 @@ QString currentHrmPath(const Program& p)
 void loadChromatogram(Program& p)
 {
     p.state.processingBlocked = 0;
+    // Until this reading is complete the signal in memory is not known to be the named file's.
+    p.state.signalStale = true;
     const QString path = currentHrmPath(p);
     const QString name = QFileInfo(path).fileName();
     const FileWords words(path);
@@ -321,15 +323,14 @@ void loadChromatogram(Program& p)
         refuse(tr8("Файл ") + name + tr8(" не загружен: ") + cause);
     };
 
-    if (W < 100) return refuse(tr8("Файл пустой"));
+    if (const HrmProblem problem = hrmHeaderProblem(words); !problem.none())
+        return refuse(hrmRefusal(path, problem));
     const long double f = toReal6(adcFrequencyOfWord(words[0]));
-    if (f <= 0) return refuse(tr8("Файл пустой"));
 
     std::int64_t tf = p.method.filterTimeMs;
-    const std::optional<Layout> layout = layoutOf(words);
-    if (!layout) return refuseAs(promisesTooMuch());
-    const std::int64_t L = layout->L;
-    const std::int64_t M = layout->M;
+    const Layout layout = *layoutOf(words);
+    const std::int64_t L = layout.L;
+    const std::int64_t M = layout.M;
     if (M > 0 && p.method.markingMode == 2) {
         tf = words[static_cast<std::size_t>(W - 1)];
         // Тф 0 or below would turn into a 0 in the settings and the next method file.
@@ -350,6 +351,8 @@ void loadChromatogram(Program& p)
     if (reduction.tooLong) p.ui.inform(tr8("Файл велик. Тф устанавливается ") + fmtI(tf, 4) + tr8(" мс"));
 
     const int sampleCount = reduction.sampleCount;
+    // Comment and marks may leave no raw word for a signal: such a file holds no samples.
+    if (sampleCount == 0) return refuse(tr8("Файл пустой"));
 
     // Stored marks: used as they are unless the method detects peaks anew, so marks that do not
     // fit the signal refuse the file only when they would be used.
@@ -398,6 +401,7 @@ void loadChromatogram(Program& p)
         c->samples[i] = static_cast<std::int16_t>(std::clamp(c->samples[i] - offset, -32768, 32767));
 
     p.chrom = *c;
+    p.state.signalStale = false;
     p.peaks.peakCount = marks->peakCount;
     for (int k = 1; k <= marks->peakCount; ++k) {
         p.peaks.peakStart[k] = marks->peakStart[k];
@@ -412,6 +416,47 @@ void loadChromatogram(Program& p)
     }
     showParameters(p);
     p.ui.refresh(Window::Passport);
+}
+
+HrmProblem hrmHeaderProblem(std::span<const std::int16_t> words)
+{
+    HrmProblem problem;
+    const auto W = static_cast<std::int64_t>(words.size());
+    if (W < 100) {
+        problem.noSamples = true;
+        return problem;
+    }
+    if (!(adcFrequencyOfWord(words[0]) > 0)) {
+        problem.cause = tr8("частота АЦП (слово 0 заголовка) ") + QString::number(words[0]) + tr8(", допустимо больше 0");
+        return problem;
+    }
+    if (!layoutOf(words))
+        problem.cause = promisesTooMuch() + tr8(" (комментарий ") + QString::number(words[14]) + tr8(" символов, отметок ") +
+                        QString::number(words[18] & 0xFF) + tr8(", в файле ") + QString::number(W) + tr8(" слов)");
+    return problem;
+}
+
+QString hrmRefusal(const QString& path, const HrmProblem& problem)
+{
+    if (problem.noSamples) return tr8("Файл пустой");
+    return tr8("Файл ") + QFileInfo(path).fileName() + tr8(" не загружен: ") + problem.cause;
+}
+
+bool signalMaySave(Program& p, const QString& what)
+{
+    if (!p.state.signalStale) return true;
+    p.ui.inform(what + tr8(": сигнал в памяти не прочитан из файла ") + QFileInfo(p.chrom.fileName).fileName() +
+                tr8(". Откройте файл заново."));
+    return false;
+}
+
+bool peakTableMayBeUsed(Program& p, const QString& what)
+{
+    if (!signalMaySave(p, what)) return false;
+    if (!p.state.tableIncomplete) return true;
+    p.ui.inform(what + tr8(": таблица пиков хроматограммы ") + QFileInfo(p.chrom.fileName).fileName() +
+                tr8(" не построена до конца. Откройте файл заново и нажмите Enter."));
+    return false;
 }
 
 QString readComment(const QString& path)
@@ -502,6 +547,7 @@ PassportValues passportValuesOf(const Chromatogram& c)
 
 QString saveWithPassport(Program& p, const PassportValues& v)
 {
+    if (!signalMaySave(p, tr8("Паспорт не сохранен"))) return QString();
     // The copy goes beside its source, numbered among the files there.
     const QString source = currentHrmPath(p);
     const QString folder = QFileInfo(source).absolutePath();

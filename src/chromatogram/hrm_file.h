@@ -57,6 +57,27 @@ QString currentHrmPath(const Program& p);
 // Throws IoError when the file cannot be read.
 void loadChromatogram(Program& p);
 
+// Why the words of a file cannot be a chromatogram at all, whatever the method: no samples (a
+// file shorter than 200 bytes), a frequency word of 0 or below, or a header that promises more
+// comment and marks than the file holds (the cause names the field and its value).
+struct HrmProblem {
+    bool noSamples = false;
+    QString cause;
+    bool none() const { return !noSamples && cause.isEmpty(); }
+};
+HrmProblem hrmHeaderProblem(std::span<const std::int16_t> words);
+// The message of a refused file: "Файл пустой", or "Файл <name> не загружен: <cause>".
+QString hrmRefusal(const QString& path, const HrmProblem& problem);
+
+// A road that saves into the chromatogram file, pp, stt, tabl.txt or piano.dat asks this first:
+// true when the signal in memory is the content of the file named on screen (fileName).
+// Otherwise the user is told that `what` is not done and why, and the answer is false.
+bool signalMaySave(Program& p, const QString& what);
+// The same for a road that goes on from the peak table of the chromatogram on screen (the group
+// composition, the conversion to a standard): also the last build of the table must have ended,
+// or tabl.txt is still another table.
+bool peakTableMayBeUsed(Program& p, const QString& what);
+
 // The comment stored in the file (at most 80 characters). Throws IoError when it cannot be read.
 QString readComment(const QString& path);
 

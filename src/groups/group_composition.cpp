@@ -1,6 +1,7 @@
 #include "groups/group_composition.h"
 
 #include "app/program.h"
+#include "chromatogram/hrm_file.h"
 #include "common/file_replace.h"
 #include "common/io_error.h"
 #include "common/numbers.h"
@@ -165,6 +166,7 @@ GroupComposition runGroupComposition(const GroupInputs& in)
 void computeGroupComposition(Program& p)
 {
     if (p.state.viewState != 4) return;
+    if (!peakTableMayBeUsed(p, QStringLiteral("Групповой состав не рассчитан"))) return;
     GroupInputs in;
     in.programDir = p.programDir;
     in.russianNames = p.settings.russianNames;

@@ -154,9 +154,11 @@ QString peakTablePath(const Program& p)
 void buildPeakTable(Program& p)
 {
     if (p.state.viewState != 1) return;
+    if (!signalMaySave(p, QStringLiteral("Таблица пиков не построена"))) return;
     // The marking, pp, stt and tabl.txt are replaced together once the table is complete: a
-    // failure on the way leaves every one of them as it was.
+    // failure on the way leaves every one of them as it was, and tabl.txt another table's.
     ActionFiles action;
+    p.state.tableIncomplete = true;
     PeakTable& t = p.peaks;
     for (int k = 1; k <= t.peakCount; ++k) {
         const char kind = t.peakKind[k];
@@ -175,6 +177,7 @@ void buildPeakTable(Program& p)
     computeConcentrations(p, library);
     writePeakTableText(p, library);
     action.commit();
+    p.state.tableIncomplete = false;
     p.helpTopic = 16;
 }
 

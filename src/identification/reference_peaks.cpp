@@ -1,6 +1,7 @@
 #include "identification/reference_peaks.h"
 
 #include "app/program.h"
+#include "chromatogram/hrm_file.h"
 #include "common/file_replace.h"
 #include "common/io_error.h"
 #include "common/numbers.h"
@@ -262,6 +263,7 @@ void identifyReferences(Program& p)
 
 void saveReferences(Program& p)
 {
+    if (!signalMaySave(p, QStringLiteral("Реперы не сохранены"))) return;
     const PeakTable& t = p.peaks;
     // A chromatogram with no named peak (fewer than 50 peaks, or a blank run) has no references
     // to give: writing its empty section would wipe the standard's stored references, and the

@@ -1,6 +1,7 @@
 #include "identification/standard_conversion.h"
 
 #include "app/program.h"
+#include "chromatogram/hrm_file.h"
 #include "common/numbers.h"
 #include "common/text_file.h"
 #include "identification/library.h"
@@ -87,6 +88,7 @@ QStringList convertedLibrary(const Program& p, const QStringList& library, QStri
 
 void convertToStandard(Program& p)
 {
+    if (!peakTableMayBeUsed(p, QStringLiteral("Стандарт не записан"))) return;
     const QStringList library = readLibraryLines(libraryPath(p));
     QString problem;
     const QStringList converted = convertedLibrary(p, library, &problem);

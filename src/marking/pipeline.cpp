@@ -47,6 +47,36 @@ QString dataFolderFromPath(const QString& path)
     return cut(parts[file - 1], kDataFolderLength);
 }
 
+ShownChromatogram shownChromatogram(const Program& p)
+{
+    ShownChromatogram s;
+    s.fileName = p.chrom.fileName;
+    s.dataFolder = p.chrom.dataFolder;
+    s.comment = p.chrom.comment;
+    s.viewState = p.state.viewState;
+    s.overlayCount = p.state.overlayCount;
+    s.processingBlocked = p.state.processingBlocked;
+    s.secondaryLoad = p.state.secondaryLoad;
+    s.signalStale = p.state.signalStale;
+    s.helpTopic = p.helpTopic;
+    return s;
+}
+
+void restoreShownChromatogram(Program& p, const ShownChromatogram& s, const QString& refused)
+{
+    p.chrom.fileName = s.fileName;
+    p.chrom.dataFolder = s.dataFolder;
+    p.chrom.comment = s.comment;
+    p.state.viewState = s.viewState;
+    p.state.overlayCount = s.overlayCount;
+    p.state.processingBlocked = s.processingBlocked;
+    p.state.secondaryLoad = s.secondaryLoad;
+    p.helpTopic = s.helpTopic;
+    // The shown signal stays that file's, unless the refused file is that very file: then it is
+    // no longer what the file holds.
+    if (QFileInfo(refused) != QFileInfo(s.fileName)) p.state.signalStale = s.signalStale;
+}
+
 void takeChosenChromatogram(Program& p, const QString& path)
 {
     p.chrom.fileName = path;
@@ -75,15 +105,30 @@ bool openChromatogram(Program& p)
     choice.describe = commentOrNothing;
     const QStringList chosen = p.ui.chooseFiles(choice);
     if (chosen.isEmpty()) return false;
-    openChosenChromatogram(p, chosen.first());
-    return true;
+    return openChosenChromatogram(p, chosen.first());
 }
 
-void openChosenChromatogram(Program& p, const QString& path)
+bool openChosenChromatogram(Program& p, const QString& path)
 {
-    takeChosenChromatogram(p, path);
-    p.ui.refresh(Window::Main);
-    processChromatogram(p);
+    const ShownChromatogram before = shownChromatogram(p);
+    // Nothing of the chosen file shows before it is loaded: a refused file never stands in the
+    // caption over the previous curve.
+    auto refused = [&] {
+        restoreShownChromatogram(p, before, path);
+        p.ui.refresh(Window::Main);
+    };
+    try {
+        p.state.signalStale = true;
+        p.state.processingBlocked = 0;
+        takeChosenChromatogram(p, path);
+        processChromatogram(p);
+    } catch (...) {
+        if (p.state.signalStale) refused();
+        throw;
+    }
+    if (!p.state.signalStale) return true;
+    refused();
+    return false;
 }
 
 void processChromatogram(Program& p)
@@ -91,11 +136,12 @@ void processChromatogram(Program& p)
     if (p.state.processingBlocked != 0) return;
     // stt, a new section of pp and pasp.txt are written together at the end of the road.
     ActionFiles action;
-    p.ui.refresh(Window::Main);  // caption " Файл " + fileName, the editing buttons enabled
     loadChromatogram(p);
-    // An empty file leaves the previous signal in memory; marking and identifying it under the
+    // A refused file leaves the previous signal in memory; marking and identifying it under the
     // new file's name would later save foreign marks into that file, so the road ends here.
     if (p.state.processingBlocked != 0) return;
+    // caption " Файл " + fileName and the editing buttons, once the file is the one in memory
+    p.ui.refresh(Window::Main);
     p.state.passportChanged = false;
     const long double seconds =
         static_cast<long double>(p.chrom.sampleCount) * p.chrom.decimation / p.chrom.adcFrequency;

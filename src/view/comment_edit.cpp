@@ -47,6 +47,7 @@ QByteArray withComment(const QByteArray& file, const QString& text, const QStrin
 
 void saveComment(Program& p, const QString& text)
 {
+    if (!signalMaySave(p, QStringLiteral("Комментарий не сохранен"))) return;
     p.chrom.comment = text.left(kCommentLength);
     // fileName names the open chromatogram in full; the data folder alone may by now be that of a
     // file subtracted from another folder, where a file of the same name is not this one

@@ -1,6 +1,7 @@
 #include "view/marking_editor.h"
 
 #include "app/program.h"
+#include "chromatogram/hrm_file.h"
 #include "common/numbers.h"
 #include "common/real6.h"
 #include "marking/detection.h"
@@ -183,6 +184,8 @@ bool toggleMarkingEditor(Program& p)
 {
     const std::uint8_t s = p.state.viewState;
     if (s < 1 || s > 3) return false;
+    // Corrected marks are saved into the file by the peak table: they must be marks of its signal.
+    if (s == 1 && !signalMaySave(p, QStringLiteral("Исправление разметки недоступно"))) return false;
     abandonPendingInsertion(p);
     p.state.editCommand = 0;
     if (s == 1) {

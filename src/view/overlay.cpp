@@ -34,11 +34,23 @@ bool overlayChromatogram(Program& p)
     if (p.state.viewState != 1) return false;
     const QStringList chosen = chooseSecondFile(p);
     if (chosen.isEmpty()) return false;
+    // A second file that cannot be loaded is refused, and the chromatogram on screen stays as it
+    // was, under its own name.
+    const ShownChromatogram before = shownChromatogram(p);
     p.chrom.fileName = chosen.first();
     p.chrom.dataFolder = dataFolderFromPath(p.chrom.fileName);
     p.state.overlayCount = static_cast<std::uint8_t>(p.state.overlayCount + 1);
     p.state.secondaryLoad = true;
-    loadChromatogram(p);
+    try {
+        loadChromatogram(p);
+    } catch (...) {
+        restoreShownChromatogram(p, before, chosen.first());
+        throw;
+    }
+    if (p.state.signalStale) {
+        restoreShownChromatogram(p, before, chosen.first());
+        return false;
+    }
     p.view.drawRequest = DrawRequest::CurveOnly;
     p.ui.redraw();
     p.view.drawRequest = DrawRequest::Full;
@@ -49,6 +61,7 @@ bool subtractChromatogram(Program& p)
 {
     if (p.state.viewState != 1) return false;
     const QString remembered = p.chrom.fileName;
+    const ShownChromatogram before = shownChromatogram(p);
     const QStringList chosen = chooseSecondFile(p);
     if (chosen.isEmpty()) return false;
     p.chrom.fileName = chosen.first();
@@ -60,7 +73,11 @@ bool subtractChromatogram(Program& p)
         const QString& name;
         ~Restore() { p.chrom.fileName = name; }
     } restore{p, remembered};
-    subtractFileSamples(p);
+    if (!subtractFileSamples(p)) {
+        // a refused second file changes nothing of the chromatogram on screen
+        restoreShownChromatogram(p, before, QString());
+        return false;
+    }
     p.view.drawRequest = DrawRequest::AfterSubtraction;
     p.ui.redraw();
     p.view.drawRequest = DrawRequest::Full;
@@ -83,12 +100,17 @@ long double subtractedGroupValue(const std::int16_t* group, int w)
     return std::clamp<long double>(sum / (w - 2), -32768, 32767);
 }
 
-void subtractFileSamples(Program& p)
+bool subtractFileSamples(Program& p)
 {
     const QString path = currentHrmPath(p);
     const std::vector<std::int16_t> words = hrmWords(readWholeFile(path));
+    // A file that cannot be a chromatogram is refused: its words would be taken for a signal.
+    if (const HrmProblem problem = hrmHeaderProblem(words); !problem.none()) {
+        p.ui.inform(hrmRefusal(path, problem));
+        return false;
+    }
     const int w = std::max<int>(p.chrom.decimation, 1);
-    if (w > kHrmBlockWords) return;
+    if (w > kHrmBlockWords) return true;
     const int perBlock = kHrmBlockWords / w;
     const int headerGroups = kHrmHeaderWords / w;
     const std::size_t total = words.size();
@@ -99,12 +121,13 @@ void subtractFileSamples(Program& p)
             if (first + static_cast<std::size_t>(w) > total) break;
             const std::int64_t t = static_cast<std::int64_t>(b) * perBlock + j - headerGroups;
             if (t < 1) continue;
-            if (t > kMaxSamples) return;
+            if (t > kMaxSamples) return true;
             const long double v = subtractedGroupValue(words.data() + first, w);
             auto& s = p.chrom.samples[static_cast<std::size_t>(t)];
             s = clamp16(truncInt(static_cast<long double>(s) - v));
         }
     }
+    return true;
 }
 
 }  // namespace ze6r

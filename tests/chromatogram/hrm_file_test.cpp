@@ -429,6 +429,8 @@ TEST_F(HrmFiles, UnusableFilesLeaveTheLoadedChromatogram)
     qToLittleEndian<std::int16_t>(200, promisesMarks.data() + 36);
     QByteArray negativeComment = buildHrm(longComment);
     qToLittleEndian<std::int16_t>(-3, negativeComment.data() + 28);
+    QByteArray noSamples = buildHrm(longComment);
+    qToLittleEndian<std::int16_t>(500, noSamples.data() + 28);  // the comment takes every raw word
     HrmSpec outside;
     outside.raw = ramp(500);
     outside.marks = {{10, 20, 'M'}, {30, 251, 'M'}};  // 250 samples at w = 2
@@ -447,11 +449,15 @@ TEST_F(HrmFiles, UnusableFilesLeaveTheLoadedChromatogram)
     endless.raw.assign(32768 * 105, 1);  // needs w = 106, Тф 33920 ms: beyond a 16-bit Тф
 
     const Case cases[] = {
-        {"frequency 0", buildHrm(zero), 0, "Файл пустой"},
-        {"frequency below 0", buildHrm(negative), 0, "Файл пустой"},
-        {"comment beyond the end", promisesComment, 0, "больше комментария и отметок"},
-        {"marks beyond the end", promisesMarks, 0, "больше комментария и отметок"},
-        {"negative comment length", negativeComment, 0, "больше комментария и отметок"},
+        // a header that cannot be a chromatogram names the field and its value
+        {"frequency 0", buildHrm(zero), 0, "не загружен: частота АЦП (слово 0 заголовка) 0, допустимо больше 0"},
+        {"frequency below 0", buildHrm(negative), 0, "частота АЦП (слово 0 заголовка) -12,"},
+        {"comment beyond the end", promisesComment, 0,
+         "больше комментария и отметок, чем есть в файле (комментарий 600 символов, отметок 0, в файле 521 слов)"},
+        {"marks beyond the end", promisesMarks, 0, "(комментарий 0 символов, отметок 200, в файле 521 слов)"},
+        {"negative comment length", negativeComment, 0, "(комментарий -3 символов"},
+        // comment and marks that leave no raw word: no samples
+        {"no samples", noSamples, 0, "Файл пустой"},
         {"mark beyond the signal", buildHrm(outside), 2, "выходит за пределы сигнала 1..250"},
         {"mark ending before it starts", buildHrm(reversed), 1, "выходит за пределы сигнала"},
         {"decimation above 255", buildHrm(hugeTf), 2, "допустимо не больше 255"},

@@ -217,3 +217,32 @@ TEST(DetectionSetup, DragFortySecondsWideSetsTheFilterTimeToOneSecond)
     EXPECT_FALSE(w.p.view.setupArmed);
     EXPECT_EQ(w.p.chrom.decimation, 12);  // processed anew with the new Тф
 }
+
+// A second file that cannot be a chromatogram is refused by overlay and subtraction alike, with
+// its name and cause; the chromatogram on screen stays as it was, under its own name.
+TEST(Overlay, ADamagedSecondFileIsRefusedAndTheChromatogramStaysAsItWas)
+{
+    OverlayWorkspace w;
+    const QString a = w.write("SERIES1/H1a.hrm", ze6r::testing::separatedPeaks({20, 40}));
+    const QString bad = w.data("SERIES1/H2a.hrm");
+    QByteArray bytes = readWholeFile(w.write("SERIES1/H2a.hrm", ze6r::testing::separatedPeaks({30})));
+    bytes[28] = '\x30';  // comment length 0x7530 words: past the file's end
+    bytes[29] = '\x75';
+    replaceFile(bad, bytes);
+    w.open(a);
+    w.p.state.viewState = 1;
+    const auto samples = w.p.chrom.samples;
+    for (auto road : {&overlayChromatogram, &subtractChromatogram}) {
+        w.told.clear();
+        w.chosen = QStringList{bad};
+        EXPECT_FALSE(road(w.p));
+        ASSERT_EQ(w.told.size(), 1);
+        EXPECT_TRUE(w.told[0].startsWith(QStringLiteral("Файл H2a.hrm не загружен: заголовок обещает больше"))) << w.told[0].toStdString();
+        EXPECT_EQ(w.p.chrom.fileName, a);
+        EXPECT_EQ(w.p.chrom.dataFolder, QStringLiteral("SERIES1"));
+        EXPECT_EQ(w.p.state.overlayCount, 0);
+        EXPECT_FALSE(w.p.state.secondaryLoad);
+        EXPECT_FALSE(w.p.state.signalStale);
+        EXPECT_EQ(w.p.chrom.samples, samples);
+    }
+}
