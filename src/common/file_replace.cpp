@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -113,8 +114,29 @@ void writeAll(const Temporary& t)
         const timespec times[2] = {{0, UTIME_OMIT}, timespecOf(*t.file->mtime)};
         if (::futimens(t.fd, times) != 0) throw IoError(t.file->path, systemError(errno));
     }
-    // The flushes of all temporaries then run side by side instead of one after another.
+    // The writes of all temporaries then go to the device side by side, not one after another.
     ::sync_file_range(t.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+constexpr unsigned kWaitForData = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+
+// True when every temporary lies on one file system whose journal is committed in order and
+// forced with a flush of the device cache (ext4, XFS): one fdatasync after their data has been
+// written then makes all of them durable, and one fsync of a folder makes all renames durable.
+// Elsewhere (btrfs, network file systems) each file and each folder gets its own flush.
+bool oneLogForceSuffices(const std::vector<Temporary>& temps)
+{
+    constexpr decltype(statfs::f_type) kExt4 = 0xEF53, kXfs = 0x58465342;
+    dev_t device = 0;
+    for (std::size_t i = 0; i < temps.size(); ++i) {
+        struct stat st {};
+        struct statfs fs {};
+        if (::fstat(temps[i].fd, &st) != 0 || ::fstatfs(temps[i].fd, &fs) != 0) return false;
+        if (fs.f_type != kExt4 && fs.f_type != kXfs) return false;
+        if (i > 0 && st.st_dev != device) return false;
+        device = st.st_dev;
+    }
+    return true;
 }
 
 // Everything of one commit that must go when it fails: temporaries not yet renamed and open
@@ -193,8 +215,17 @@ void replaceTogether(const std::vector<HeldFile>& files)
         w.temps.push_back(createTemporary(*f));
         writeAll(w.temps.back());
     }
-    for (Temporary& t : w.temps) {
-        if (::fdatasync(t.fd) != 0) throw IoError(t.file->path, systemError(errno));
+    const bool inOrder = oneLogForceSuffices(w.temps);
+    if (inOrder) {
+        // Each temporary's data reaches the device; the one flush below then commits the log
+        // with every allocation made before it and empties the device's cache.
+        for (const Temporary& t : w.temps)
+            if (::sync_file_range(t.fd, 0, 0, kWaitForData) != 0) throw IoError(t.file->path, systemError(errno));
+    }
+    for (std::size_t i = 0; i < w.temps.size(); ++i) {
+        Temporary& t = w.temps[i];
+        if ((!inOrder || i + 1 == w.temps.size()) && ::fdatasync(t.fd) != 0)
+            throw IoError(t.file->path, systemError(errno));
         const int fd = std::exchange(t.fd, -1);
         if (::close(fd) != 0) throw IoError(t.file->path, systemError(errno));
     }
@@ -204,8 +235,10 @@ void replaceTogether(const std::vector<HeldFile>& files)
             throw IoError(t.file->path, systemError(errno));
         ++w.renamed;
     }
+    // With the log committed in order, the folder of the last rename carries all renames before it.
+    const QString lastFolder = w.temps.empty() ? QString() : QFileInfo(w.temps.back().file->path).absolutePath();
     for (auto& [dir, fd] : w.folders) {
-        const int err = ::fsync(fd) != 0 ? errno : 0;
+        const int err = (!inOrder || dir == lastFolder) && ::fsync(fd) != 0 ? errno : 0;
         ::close(std::exchange(fd, -1));
         if (err != 0) throw IoError(dir, systemError(err));
     }

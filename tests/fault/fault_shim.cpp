@@ -3,7 +3,7 @@
 // under one folder returns -1 with ENOSPC or EIO. The tests drive it in their own process through
 // ze6r_fault_arm (found with dlsym) and in a child process through the environment:
 //   ZE6R_FAULT_DIR  folder whose files are watched
-//   ZE6R_FAULT_OP   open | write | fsync | rename | close
+//   ZE6R_FAULT_OP   open | write | fsync (fsync, fdatasync, waiting sync_file_range) | rename | close
 //   ZE6R_FAULT_AT   the call that fails (1 = the first); 0 or absent: count only
 //   ZE6R_FAULT_ERRNO ENOSPC | EIO
 //   ZE6R_FAULT_REPORT file that gets the counts "open write fsync rename close fired" at exit
@@ -187,6 +187,13 @@ int fdatasync(int fd)
 {
     if (isTracked(fd) && failsNow(kFsync)) return -1;
     return real<int (*)(int)>("fdatasync")(fd);
+}
+
+// The wait for a file's data to reach the device is a flush as well: it reports a failing write.
+int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags)
+{
+    if ((flags & SYNC_FILE_RANGE_WAIT_AFTER) && isTracked(fd) && failsNow(kFsync)) return -1;
+    return real<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range")(fd, offset, count, flags);
 }
 
 int rename(const char* from, const char* to) noexcept
