@@ -98,18 +98,14 @@ QString methodNameFromPath(const QString& path)
 
 void loadMethodFrom(Program& p, const QString& path)
 {
+    // The method is read into a copy and taken only whole: part of a damaged file mixed with
+    // the method in force would be a method nobody chose.
     const QStringList lines = readTextLines(path);
-    int read = 0;
-    try {
-        read = applyMethodFileLines(p.method, lines, path);
-    } catch (const IoError&) {
-        showParameters(p);
-        throw;
-    }
-    if (read < kMethodLines) {
-        showParameters(p);
-        throwIoError(path, QStringLiteral("в файле методики %1 строк вместо %2").arg(read).arg(kMethodLines));
-    }
+    Method read = p.method;
+    const int count = applyMethodFileLines(read, lines, path);
+    if (count < kMethodLines)
+        throwIoError(path, QStringLiteral("в файле методики %1 строк вместо %2").arg(count).arg(kMethodLines));
+    p.method = read;
     showParameters(p);
 }
 

@@ -94,6 +94,7 @@ TEST(MethodFile, ReadingTakesLinesOneThreeFourFiveSevenTenOnly)
 TEST(MethodFile, ShortOrMissingFileFailsNamingIt)
 {
     Workspace w;
+    const Method before = w.p.method;
     writeTextLines(w.space("short.trp"), {"300", "300", "2.0"});
     w.p.method.methodName = QStringLiteral("short");
     try {
@@ -102,8 +103,9 @@ TEST(MethodFile, ShortOrMissingFileFailsNamingIt)
     } catch (const IoError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("short.trp")));
     }
-    EXPECT_EQ(w.p.method.filterTimeMs, 300);  // what was read keeps its new value
-    EXPECT_EQ(w.p.method.retentionTolerancePct, toReal6(2.0L));
+    // A method that could not be read whole changes nothing: half of it would mix with the old.
+    EXPECT_EQ(w.p.method.filterTimeMs, before.filterTimeMs);
+    EXPECT_EQ(w.p.method.retentionTolerancePct, before.retentionTolerancePct);
 
     w.p.method.methodName = QStringLiteral("absent");
     EXPECT_THROW(loadMethod(w.p), IoError);
@@ -113,6 +115,7 @@ TEST(MethodFile, NumberTooLargeForARealFailsNamingFileAndLine)
 {
     Workspace w;
     const long double upMinBefore = w.p.method.minPeakMv;
+    const Method before = w.p.method;
     writeTextLines(w.space("huge.trp"), {"300", "300", "2.0", "0", "1e99", "1e99", "3", "3", "3", "Бензол"});
     w.p.method.methodName = QStringLiteral("huge");
     try {
@@ -122,7 +125,7 @@ TEST(MethodFile, NumberTooLargeForARealFailsNamingFileAndLine)
         EXPECT_TRUE(e.message().contains(QStringLiteral("huge.trp"))) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("строка 5"))) << e.message().toStdString();
     }
-    EXPECT_EQ(w.p.method.filterTimeMs, 300);  // what was read before keeps its new value
+    EXPECT_EQ(w.p.method.filterTimeMs, before.filterTimeMs);  // nothing of the failed file is taken
     EXPECT_EQ(w.p.method.minPeakMv, upMinBefore);
 }
 
