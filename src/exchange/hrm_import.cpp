@@ -93,7 +93,9 @@ struct SourceSignal {
             const double x = (t - first) / interval;
             if (x <= 0) return v.front();
             if (x >= double(n - 1)) return v.back();
-            if (!interpolate) return v[static_cast<std::size_t>(std::llround(x))];
+            // A point halfway between two source points takes the later one, whatever the
+            // rounding of the interval, so that all words of a group decide alike.
+            if (!interpolate) return v[std::min(static_cast<std::size_t>(std::floor(x + 0.5 + 1e-6)), v.size() - 1)];
             const auto k = static_cast<std::size_t>(std::floor(x));
             const double f = x - double(k);
             return v[k] + (v[k + 1] - v[k]) * f;

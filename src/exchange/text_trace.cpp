@@ -227,7 +227,6 @@ ImportedTrace readTextTrace(const QString& path, const ImportOptions& options)
     } else {
         throw ImportError(path, tr8("одна точка: нужен хотя бы интервал между двумя"));
     }
-    t.sampleName = QFileInfo(path).completeBaseName();
     return t;
 }
 

@@ -476,3 +476,29 @@ TEST(ImportRoundTrip, HrmgenDumpShowsTheSourceSamples)
     }
     EXPECT_EQ(compared, 1982);
 }
+
+// A source whose points lie halfway between the file's word times (a first point 0.03 s after
+// the injection at 50 Hz): every word takes the later point, none is taken twice or passed over,
+// however the interval worked out from the table's times rounds.
+TEST(TextImport, PointsHalfwayBetweenWordTimesAreTakenOnceEach)
+{
+    QTemporaryDir dir;
+    QString text = QStringLiteral("t (s),U (mV)\n");
+    for (int k = 0; k < 6000; ++k) text += QString::asprintf("%.6f,%.4f\n", 0.03 + k * 0.02, k * 0.01);
+    const QString src = dir.filePath(QStringLiteral("ramp.csv"));
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    f.close();
+    const ImportOutcome o = importIntoFolder(src, dir.path(), {}, settingsWith(20));
+    ASSERT_FALSE(o.hrm.resampled);
+    Loaded l = load(o.target, 20);
+    const Chromatogram& c = l.p->chrom;
+    ASSERT_EQ(c.decimation, 1);
+    // sample i (at i / 50 s) is the point at i / 50 + 0.01 s: point i - 1, 0.01 mV a point,
+    // less sample 8 (point 7)
+    for (int i = 20; i < 5950; ++i) {
+        const double expected = (i - 1) * 0.01 - 7 * 0.01;
+        ASSERT_NEAR(c.samples[i] * o.hrm.countMv, expected, o.hrm.countMv) << "sample " << i;
+    }
+}
