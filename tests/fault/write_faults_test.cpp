@@ -107,6 +107,10 @@ enum class Action { Enter, R, St };
 struct ActionCase {
     Action action;
     const char* name;
+    // The order in which the action's files must take their names: the chromatogram first, the
+    // backup before the library, the archive before stt, which names a section of it, the
+    // derived tables last.
+    QStringList renameOrder;
 };
 
 // The road up to the action, as the window goes it: settings, the parameters window's start,
@@ -166,6 +170,11 @@ TEST_P(ActionFaults, EveryFailingCallLeavesOldOrNewFilesAndIsReported)
     s.disarm();
     const FileSnapshot after = ze6r::testing::snapshotFiles(ws);
     ASSERT_NE(before, after) << "the action wrote nothing";
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) != it.value()) {
+            EXPECT_TRUE(GetParam().renameOrder.contains(it.key())) << "unexpected file " << it.key().toStdString();
+        }
+    }
     ASSERT_GT(calls[kRename], 0);
 
     QList<FileSnapshot> alsoWhole;
@@ -192,6 +201,15 @@ TEST_P(ActionFaults, EveryFailingCallLeavesOldOrNewFilesAndIsReported)
                 EXPECT_TRUE(reported.contains(causeText(err))) << where << ": reported " << reported.toStdString();
             }
             expectOldOrNew(before, after, now, op, where, alsoWhole);
+            if (op == kRename) {
+                // The n-th rename failed: exactly the files before it in the order are new.
+                QStringList changed;
+                for (const QString& name : GetParam().renameOrder)
+                    if (before.value(name) != after.value(name)) changed << name;
+                for (int i = 0; i < changed.size(); ++i)
+                    EXPECT_EQ(now.value(changed[i]), (i < n - 1 ? after : before).value(changed[i]))
+                        << where << ": " << changed[i].toStdString();
+            }
             ++runs;
         }
     }
@@ -199,8 +217,10 @@ TEST_P(ActionFaults, EveryFailingCallLeavesOldOrNewFilesAndIsReported)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, ActionFaults,
-                         ::testing::Values(ActionCase{Action::Enter, "Enter"}, ActionCase{Action::R, "R"},
-                                           ActionCase{Action::St, "St"}),
+                         ::testing::Values(ActionCase{Action::Enter, "Enter",
+                                                      {"DATA/DEMO/H1a.hrm", "SPACE/pp", "stt", "tabl.txt"}},
+                                           ActionCase{Action::R, "R", {"tablr.txt"}},
+                                           ActionCase{Action::St, "St", {"piano.bak", "piano.dat"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
