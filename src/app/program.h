@@ -1,5 +1,6 @@
 #pragma once
 // The program-wide state. main owns the one instance; every operation takes it by reference.
+#include "app/edit_history.h"
 #include "app/help_text.h"
 #include "app/settings.h"
 #include "app/ui.h"
@@ -33,6 +34,7 @@ struct Program {
     std::uint16_t savedHelpTopic = 10;
     std::uint16_t helpTopicOwner = 0;  // the topic a secondary window set and has not yet given back
     HelpText help;  // the topic loaded in the help window
+    EditHistory edits;  // the analyst's edits that Ctrl+Z can still undo
     Ui ui;
 };
 

@@ -208,6 +208,16 @@ void TForm1::buildMenu()
     file->addAction(N5);
     file->addSeparator();
     file->addAction(N6);
+    // undo and redo of the edits not yet saved, from whichever window of the program has the keys
+    undoItem = addItem(this, QStringLiteral("Отменить"), QStringLiteral("Отменить последнее исправление"),
+                       QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoItem = addItem(this, QStringLiteral("Повторить"), QStringLiteral("Повторить отменённое исправление"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    redoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    file->addSeparator();
+    file->addAction(undoItem);
+    file->addAction(redoItem);
+    connect(file, &QMenu::aboutToShow, this, [this] { updateUndoItems(); });
     // the user guide beside the context help of F1
     guideItem = addItem(this, QStringLiteral("Руководство пользователя"),
                         QStringLiteral("Руководство пользователя: весь путь анализа, клавиши, сообщения"),
@@ -259,6 +269,35 @@ void TForm1::buildMenu()
     connect(N11, &QAction::triggered, this, [this] { showLanguagePanel(); });
     connect(N12, &QAction::triggered, this, [this] { ze6r::openHelp(p); });
     connect(guideItem, &QAction::triggered, this, [this] { openGuide(); });
+    for (QAction* a : {undoItem, redoItem}) {
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        addAction(a);
+    }
+    // a name put back in the table shows in its grid at once
+    auto afterStep = [this] {
+        if (p.state.viewState == 4) ze6r::refillPeakTableGrid(*this, p);
+        updateUndoItems();
+    };
+    connect(undoItem, &QAction::triggered, this, [this, afterStep] {
+        ze6r::runAction(p.ui, [this] { p.edits.undo(); });
+        afterStep();
+    });
+    connect(redoItem, &QAction::triggered, this, [this, afterStep] {
+        ze6r::runAction(p.ui, [this] { p.edits.redo(); });
+        afterStep();
+    });
+    updateUndoItems();
+}
+
+void TForm1::updateUndoItems()
+{
+    const ze6r::EditStep* u = p.edits.nextUndo();
+    const ze6r::EditStep* r = p.edits.nextRedo();
+    undoItem->setText(u ? QStringLiteral("Отменить: ") + u->what : QStringLiteral("Отменить"));
+    redoItem->setText(r ? QStringLiteral("Повторить: ") + r->what : QStringLiteral("Повторить"));
+    // the keys stay live: the state may have moved on without this window knowing
+    undoItem->setEnabled(true);
+    redoItem->setEnabled(true);
 }
 
 void TForm1::openGuide()

@@ -77,6 +77,10 @@ public:
     QAction* guideItem = nullptr;  // Руководство пользователя (Shift+F1): the user guide
     QAction* importItem = nullptr;  // Импорт…: another instrument's trace into a new file
     QAction* csvItem = nullptr;     // Таблица CSV: the peak table for spreadsheets
+    QAction* undoItem = nullptr;   // Отменить (Ctrl+Z): the last edit not yet saved
+    QAction* redoItem = nullptr;   // Повторить (Ctrl+Shift+Z, Ctrl+Y)
+    // The undo and redo items say what they would do (or stand disabled).
+    void updateUndoItems();
     // The last chromatograms opened, newest first, as "Файл" lists them.
     QList<QAction*> recentItems;
     // What the windows remember of the last session in this workspace.

@@ -101,8 +101,15 @@ TForm5::TForm5(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     resize(760, 520);
 
     connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { StringGrid1Click(); });
-    connect(StringGrid1, &QTableWidget::itemChanged, this, [this] {
-        if (!filling) edited = true;
+    connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (filling) return;
+        edited = true;
+        // a cell typed in is one step; the table follows the grid at once so the step knows both
+        const ze6r::LibraryTable before = table;
+        const int r = item->row(), c = item->column();
+        if (r >= substanceRows() || c < 0 || c >= 8) return;
+        table.substances[r].cells[c] = cellText(StringGrid1, r, c);
+        recordTableEdit(QStringLiteral("правка строки %1 библиотеки").arg(r + 1), before);
     });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
@@ -129,6 +136,7 @@ void TForm5::FormActivate()
 {
     ze6r::enterHelpTopic(p, kHelpTopic);
     loaded = true;
+    ++tableGeneration;
     if (!ze6r::runAction(p.ui, dialogs, [this] { table = ze6r::loadLibraryTable(p); })) table = {};
     fillGrids();
 }
@@ -190,9 +198,11 @@ void TForm5::SpeedButton1Click()
 {
     const int k = StringGrid2->currentRow();
     if (k < 0 || k >= standardRows()) return;
+    const ze6r::LibraryTable before = table;
     table.standards[k].status = ze6r::kStandardDeleted;
     StringGrid2->setItem(k, 1, new QTableWidgetItem(ze6r::kStandardDeleted));
     edited = true;
+    recordTableEdit(QStringLiteral("удаление стандарта ") + table.standards[k].name, before);
 }
 
 void TForm5::SpeedButton2Click()
@@ -205,14 +215,17 @@ void TForm5::SpeedButton2Click()
     const qsizetype blank = name.indexOf(QLatin1Char(' '));
     if (blank >= 0) name = name.left(blank);
     if (!ask(QStringLiteral("Удалить строку ") + name + QStringLiteral(" ?"))) return;
+    const ze6r::LibraryTable before = table;
     table.substances.removeAt(r - 1);
     fillGrids();
+    recordTableEdit(QStringLiteral("удаление строки ") + name, before);
 }
 
 void TForm5::SpeedButton3Click()
 {
     const int r = selectedSubstanceRow();
     readGrid();
+    const ze6r::LibraryTable before = table;
     // Rows r.. move down, so rows r and r + 1 hold the same substance until row r is edited;
     // at the empty row an empty substance is appended.
     if (r <= substanceRows()) table.substances.insert(r - 1, table.substances[r - 1]);
@@ -220,6 +233,48 @@ void TForm5::SpeedButton3Click()
     edited = true;
     fillGrids();
     StringGrid1->setCurrentCell(r - 1, 0);
+    recordTableEdit(QStringLiteral("вставка строки %1").arg(r), before);
+}
+
+namespace {
+
+bool sameTable(const ze6r::LibraryTable& a, const ze6r::LibraryTable& b)
+{
+    if (a.standards.size() != b.standards.size() || a.substances.size() != b.substances.size()) return false;
+    for (qsizetype k = 0; k < a.standards.size(); ++k)
+        if (a.standards[k].name != b.standards[k].name || a.standards[k].status != b.standards[k].status) return false;
+    for (qsizetype r = 0; r < a.substances.size(); ++r)
+        if (a.substances[r].cells != b.substances[r].cells || a.substances[r].otherName != b.substances[r].otherName ||
+            a.substances[r].tail != b.substances[r].tail)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void TForm5::recordTableEdit(const QString& what, const ze6r::LibraryTable& before)
+{
+    if (sameTable(before, table)) return;
+    const ze6r::LibraryTable after = table;
+    ze6r::EditStep s;
+    s.what = what;
+    // the edits live in this window until it is left: a reload or a save ends them
+    const int generation = tableGeneration;
+    s.atAfter = [this, after, generation] { return loaded && generation == tableGeneration && sameTable(table, after); };
+    s.atBefore = [this, before, generation] {
+        return loaded && generation == tableGeneration && sameTable(table, before);
+    };
+    s.undo = [this, before] {
+        table = before;
+        edited = true;
+        fillGrids();
+    };
+    s.redo = [this, after] {
+        table = after;
+        edited = true;
+        fillGrids();
+    };
+    p.edits.push(std::move(s));
 }
 
 void TForm5::SpeedButton5Click() { ze6r::openHelp(p); }
@@ -231,6 +286,7 @@ void TForm5::save()
     ze6r::runAction(p.ui, dialogs, [this] {
         ze6r::saveLibraryTable(p, table);
         edited = false;
+        ++tableGeneration;
     });
 }
 

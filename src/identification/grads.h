@@ -50,11 +50,14 @@ private:
     int selectedSubstanceRow() const;  // 1-based, substanceRows() + 1 for the empty row
     bool ask(const QString& text);
     void save();
+    // An edit of the table becomes an undo step: before is the table as it stood before it.
+    void recordTableEdit(const QString& what, const ze6r::LibraryTable& before);
 
     ze6r::Program& p;
     ze6r::LibraryTable table;
     bool edited = false;
     bool loaded = false;
     bool filling = false;
+    int tableGeneration = 0;  // each load and each save starts the table's edits afresh
     int dialogs = 0;  // our own message boxes take the focus without leaving the window
 };

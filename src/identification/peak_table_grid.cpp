@@ -1,6 +1,7 @@
 #include "identification/peak_table_grid.h"
 
 #include "app/action.h"
+#include "app/edit_steps.h"
 #include "app/program.h"
 #include "app/vn600u2.h"
 #include "identification/peak_table.h"
@@ -87,7 +88,7 @@ protected:
         if (!isClearKey(key) || p_.state.viewState != 4) return QObject::eventFilter(watched, e);
         const int row = w_.StringGrid1->currentRow();
         if (w_.StringGrid1->currentColumn() == kSubstanceColumn && row >= 1) {
-            runAction(p_.ui, [&] { clearPeakName(p_, row); });
+            runAction(p_.ui, [&] { recordEdit(p_, QStringLiteral("снятие имени пика %1").arg(row), namesStep, [&] { clearPeakName(p_, row); }); });
             refillPeakTableGrid(w_, p_);
         }
         return true;
@@ -193,7 +194,7 @@ void installPeakTable(TForm1& w, Program& p, std::function<TForm7*()> possible)
     QObject::connect(grid, &QTableWidget::cellDoubleClicked, &w, [&w, &p, possible](int row, int col) {
         if (col != kSubstanceColumn || row < 1 || p.state.viewState != 4) return;
         if (TForm7* form = possible ? possible() : nullptr) form->hide();
-        runAction(p.ui, [&] { clearPeakName(p, row); });
+        runAction(p.ui, [&] { recordEdit(p, QStringLiteral("снятие имени пика %1").arg(row), namesStep, [&] { clearPeakName(p, row); }); });
         refillPeakTableGrid(w, p);
     });
 }

@@ -176,7 +176,13 @@ void TForm6::SpeedButton1Click()
 {
     bool deleted = false;
     // a failed save may come after the list has changed
-    if (!ze6r::runAction(p.ui, dialogs, [&] { deleted = ze6r::deleteReference(p, selectedRow()); })) deleted = true;
+    const int row = selectedRow();
+    const QString name = row <= p.refs.referenceCount ? p.refs.referenceName[row] : QString();
+    if (!ze6r::runAction(p.ui, dialogs, [&] {
+            ze6r::recordEdit(p, QStringLiteral("удаление репера ") + name, ze6r::referencesStep,
+                             [&] { deleted = ze6r::deleteReference(p, row); });
+        }))
+        deleted = true;
     // The rows are numbered anew: a reference still waiting for its name would be looked for
     // in the wrong row, so its choice is dropped.
     if (deleted) closeChoice();
@@ -196,6 +202,7 @@ void TForm6::SpeedButton2Click()
     QList<ze6r::ReferenceChoice> choices;
     bool inserted = false;
     // a refusal is told in a message box
+    beforeInsert = ze6r::takeMarking(p);
     ze6r::runAction(p.ui, dialogs, [&] { choices = ze6r::insertReference(p, r, &inserted); });
     refresh();
     if (!inserted) return;
@@ -225,7 +232,13 @@ void TForm6::StringGrid2DblClick()
     // The inserted reference is the one without a name; once the list has been saved anew
     // (elsewhere, by the marking editor) its row holds another reference, which keeps its name.
     const bool stillWaiting = insertedRow <= p.refs.referenceCount && p.refs.referenceName[insertedRow].isEmpty();
-    if (stillWaiting) ze6r::runAction(p.ui, dialogs, [&] { ze6r::chooseReferenceName(p, insertedRow, item->text()); });
+    if (stillWaiting)
+        ze6r::runAction(p.ui, dialogs, [&] {
+            ze6r::chooseReferenceName(p, insertedRow, item->text());
+            // the insertion and its name are one step back to the list as it was before
+            if (!ze6r::sameMarking(p, beforeInsert))
+                p.edits.push(ze6r::referencesStep(p, QStringLiteral("вставка репера ") + item->text(), beforeInsert));
+        });
     closeChoice();
     refresh();
 }

@@ -4,6 +4,8 @@
 // saved to the reference archive at once.
 #include "identification/reference_peaks.h"
 
+#include "app/edit_steps.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -46,5 +48,6 @@ private:
 
     ze6r::Program& p;
     int insertedRow = 0;  // the row waiting for its name
+    ze6r::MarkingSnapshot beforeInsert;  // the list before the insertion: its undo step once named
     int dialogs = 0;
 };

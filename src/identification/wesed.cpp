@@ -1,6 +1,7 @@
 #include "identification/wesed.h"
 
 #include "app/action.h"
+#include "app/edit_steps.h"
 #include "app/help_text.h"
 #include "app/program.h"
 #include "platform/widgets.h"
@@ -115,7 +116,11 @@ void TForm7::StringGrid1DblClick(int row)
         hide();
         return;
     }
-    ze6r::runAction(p.ui, [&] { ze6r::choosePossibleSubstance(p, peak, candidates.rows[row - 1]); });
+    const ze6r::PossibleSubstance& chosen = candidates.rows[row - 1];
+    ze6r::runAction(p.ui, [&] {
+        ze6r::recordEdit(p, QStringLiteral("имя пика %1: %2").arg(peak).arg(chosen.name), ze6r::namesStep,
+                         [&] { ze6r::choosePossibleSubstance(p, peak, chosen); });
+    });
     if (onNameChosen) onNameChosen();
     hide();
 }

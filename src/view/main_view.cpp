@@ -228,7 +228,7 @@ TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), 
         w.StringGrid1->setEnabled(false);
         w.PaintBox1->setFocus();
     };
-    box->onClick = [this] { run([this] { ze6r::editorClick(p); }); };
+    box->onClick = [this] { run([this] { markingCommands.click(p, [this] { ze6r::editorClick(p); }); }); };
 
     bindKeys();
 }

@@ -4,6 +4,8 @@
 // Edit2, the extra tool panel Panel5 with Image3, the comment button SpeedButton10, the bottom
 // panel's print and group buttons, and the key table of the main window. TForm1 makes one and
 // lays it out on every resize.
+#include "app/edit_steps.h"
+
 #include <QObject>
 #include <QString>
 
@@ -48,6 +50,7 @@ public:
     QLineEdit* Edit2 = nullptr;
 
 private:
+    ze6r::MarkingCommandRecorder markingCommands;  // each editor command is one undo step
     QToolButton* addButton(QWidget* parent, int n, const QString& caption, const QString& hint,
                            std::function<void()> action);
     void bindKeys();

@@ -124,7 +124,8 @@ TEST(MainWindow, MenuCaptionsHintsAndShortcuts)
     for (QAction* a : w.main->menuBar()->actions().first()->menu()->actions())
         if (a->isVisible()) file << (a->isSeparator() ? QStringLiteral("-") : plain(a->text()));
     EXPECT_EQ(file, QStringList({"Открыть", "Инвертировать", "Таблица TXT", "Изображения", "-", "Параметры обработки",
-                                 "-", "Импорт…", "Таблица CSV", "-", "Руководство пользователя"}));
+                                 "-", "Отменить", "Повторить", "-", "Импорт…", "Таблица CSV", "-",
+                                 "Руководство пользователя"}));
     EXPECT_EQ(w.main->guideItem->shortcut().toString(QKeySequence::PortableText), QStringLiteral("Shift+F1"));
 }
 

@@ -170,3 +170,27 @@ TEST_F(LibraryWindow, FailedSaveAsksAgainNextTime)
     EXPECT_TRUE(form->libraryEdited());
     EXPECT_FALSE(exists("piano.bak"));
 }
+
+TEST_F(LibraryWindow, EditsAreUndoneInTheWindowUntilTheyAreSaved)
+{
+    form->StringGrid1->setCurrentCell(1, 0);
+    answer = true;
+    QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);  // delete н-Пентан
+    ASSERT_EQ(form->substanceRows(), 1);
+    form->StringGrid1->item(0, 0)->setText(QStringLiteral("Пропан-2"));
+    ASSERT_NE(p.edits.nextUndo(), nullptr);
+    EXPECT_EQ(p.edits.nextUndo()->what, QStringLiteral("правка строки 1 библиотеки"));
+    EXPECT_TRUE(p.edits.undo());
+    EXPECT_EQ(form->StringGrid1->item(0, 0)->text().trimmed(), QStringLiteral("Пропан"));
+    EXPECT_EQ(p.edits.nextUndo()->what, QStringLiteral("удаление строки н-Пентан"));
+    EXPECT_TRUE(p.edits.undo());
+    ASSERT_EQ(form->substanceRows(), 2);
+    EXPECT_EQ(form->StringGrid1->item(1, 0)->text().trimmed(), QStringLiteral("н-Пентан"));
+    EXPECT_TRUE(p.edits.redo());
+    EXPECT_EQ(form->substanceRows(), 1);
+    // once saved, the edits are the library's and no longer undone
+    form->FormDeactivate();
+    form->FormActivate();
+    EXPECT_EQ(p.edits.nextUndo(), nullptr);
+    EXPECT_EQ(form->substanceRows(), 1);
+}

@@ -235,3 +235,31 @@ TEST_F(MainWindowTable, SubstanceCellAnswersTheFirstClickAfterWorkOnThePicture)
 
 }  // namespace
 }  // namespace ze6r::testing
+
+namespace ze6r::testing {
+namespace {
+
+TEST_F(MainWindowTable, ANameClearedInTheTableIsUndoneWithItsConcentrations)
+{
+    QTest::keyClick(main.get(), Qt::Key_Return);
+    ASSERT_EQ(grid()->rowCount(), 4);
+    const QStringList named = table();
+    grid()->setCurrentCell(3, 6);
+    QTest::keyClick(grid(), Qt::Key_D);
+    ASSERT_EQ(p.peaks.peakName[3], QStringLiteral("?"));
+    ASSERT_NE(table(), named);
+    main->updateUndoItems();
+    EXPECT_EQ(main->undoItem->text(), QStringLiteral("Отменить: снятие имени пика 3"));
+    // the keys of an active window, as a user's are
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(p.peaks.peakName[3], QStringLiteral("Р2"));
+    EXPECT_EQ(grid()->item(3, 6)->text(), QStringLiteral("Р2"));
+    EXPECT_EQ(table(), named);  // tabl.txt as before the change
+    QTest::keyClick(main.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(p.peaks.peakName[3], QStringLiteral("?"));
+}
+
+}  // namespace
+}  // namespace ze6r::testing

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QFileInfo>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -428,4 +429,53 @@ TEST(ViewWindow, WheelMiddleButtonAndHistoryMoveTheWindowAndLeaveTheRulerAlone)
     // and the left button still moves the ruler
     w.click(x);
     EXPECT_EQ(w.p.view.rulerX, x);
+}
+
+TEST(ViewWindow, EditorCommandsAreUndoneAndRedoneStepByStepUntilTheTableIsBuilt)
+{
+    MainWindow w;
+    const int before = w.p.peaks.peakCount;
+    const PeakTable marked = w.p.peaks;
+    w.key(Qt::Key_K, QStringLiteral("k"));
+    // a peak that carries no reference name
+    int k = 1;
+    for (; k <= w.p.peaks.peakCount; ++k) {
+        bool ref = false;
+        for (int r = 1; r <= w.p.refs.referenceCount; ++r) ref |= w.p.refs.referenceName[r] == w.p.peaks.peakName[k];
+        if (!ref) break;
+    }
+    computeWindowPoints(w.p);
+    w.key(Qt::Key_D, QStringLiteral("d"));
+    w.click(sampleX(w.p, w.p.peaks.peakStart[k]));
+    ASSERT_EQ(w.p.peaks.peakCount, before - 1);
+    w.key(Qt::Key_D, QStringLiteral("d"));
+    w.click(sampleX(w.p, w.p.peaks.peakStart[k]));
+    ASSERT_EQ(w.p.peaks.peakCount, before - 2);
+    w.main->updateUndoItems();
+    EXPECT_EQ(w.main->undoItem->text(), QStringLiteral("Отменить: удаление пика"));
+    // leaving the editor keeps its changes within reach
+    w.key(Qt::Key_K, QStringLiteral("k"));
+    ASSERT_EQ(w.p.state.viewState, 1);
+    QTest::keyClick(w.main.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.p.peaks.peakCount, before - 1);
+    QTest::keyClick(w.main.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.p.peaks.peakCount, before);
+    EXPECT_EQ(w.p.peaks.peakStart, marked.peakStart);
+    EXPECT_EQ(w.p.peaks.peakEnd, marked.peakEnd);
+    QTest::keyClick(w.main.get(), Qt::Key_Z, Qt::ControlModifier);  // nothing more to undo
+    EXPECT_EQ(w.p.peaks.peakCount, before);
+    QTest::keyClick(w.main.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(w.p.peaks.peakCount, before - 1);
+    w.main->updateUndoItems();
+    EXPECT_EQ(w.main->redoItem->text(), QStringLiteral("Повторить: удаление пика"));
+    // Ctrl+Z is no picture export: Z alone is
+    EXPECT_FALSE(QFileInfo::exists(w.p.documentsDir + "/1.bmp"));
+
+    // the table saves the marking: what came before it is out of reach
+    w.key(Qt::Key_Return);
+    ASSERT_EQ(w.p.state.viewState, 4);
+    const int inTable = w.p.peaks.peakCount;
+    QTest::keyClick(w.main.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.p.state.viewState, 4);
+    EXPECT_EQ(w.p.peaks.peakCount, inTable);
 }
