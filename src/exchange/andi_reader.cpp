@@ -7,6 +7,7 @@
 #include "common/io_error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <netcdf.h>
@@ -213,7 +214,12 @@ ImportedTrace readAndiFile(const QString& path)
 ImportedTrace readTrace(const QString& path, const ImportOptions& options)
 {
     if (!QFile::exists(path)) throwIoError(path, QStringLiteral("файл не найден"));
-    return isNetcdfFile(path) ? readAndiFile(path) : readTextTrace(path, options);
+    if (isNetcdfFile(path)) return readAndiFile(path);
+    // A file named as an ANDI file that is none is not read as a table of numbers.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("cdf") || suffix == QLatin1String("nc"))
+        throw ImportError(path, tr8("не файл netCDF: в начале нет его подписи (CDF или HDF5)"));
+    return readTextTrace(path, options);
 }
 
 }  // namespace ze6r

@@ -357,6 +357,16 @@ TEST(AndiImport, FilesThatCannotBecomeAChromatogramAreRefusedByName)
     junk.close();
     EXPECT_THROW(readTrace(junk.fileName(), {}), ImportError);
     EXPECT_THROW(readTrace(dir.filePath(QStringLiteral("none.cdf")), {}), IoError);
+    QFile text(dir.filePath(QStringLiteral("text.cdf")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("0.1,2\n0.2,3\n");
+    text.close();
+    try {
+        readTrace(text.fileName(), {});
+        ADD_FAILURE() << "read";
+    } catch (const ImportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("не файл netCDF"))) << e.message().toStdString();
+    }
 }
 
 // The same trace written by different programs' text exports gives the same file.

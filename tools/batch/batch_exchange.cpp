@@ -87,7 +87,8 @@ QString batchHelp()
                "  --version        the program's version\n"
                "\n"
                "Exit status: 0 every file processed or imported; 1 a file could not be loaded,\n"
-               "processed, imported or written (the others still are); 2 a wrong command line.\n"
+               "processed, imported or written (the others still are); 2 a wrong command line;\n"
+               "3 another program holds the workspace (nothing is processed or written).\n"
                "Messages go to stderr, one line each: \"message: ...\", \"error: ...\" and\n"
                "\"[k/n] FILE: ...\" per file.\n");
 }
