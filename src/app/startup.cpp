@@ -121,7 +121,11 @@ QString defaultDocumentsDir(const QString& homeDir)
 
 void prepareDocumentsDir(const Program& p)
 {
-    if (QFileInfo::exists(p.documentsDir)) return;
+    if (QFileInfo::exists(p.documentsDir)) {
+        // A picture half-written by a process that was killed is no picture.
+        removeDeadTemporaries(p.documentsDir);
+        return;
+    }
     makeDir(p.documentsDir);
     const QString picture = joinCi(p.programDir, {QStringLiteral("doc"), QStringLiteral("lab3.gif")});
     replaceFile(p.documentsDir + QStringLiteral("/lab3.gif"), readWholeFile(picture));

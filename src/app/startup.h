@@ -38,7 +38,8 @@ bool holdWorkspace(Program& p, WorkspaceLock& lock);
 QString defaultDocumentsDir(const QString& homeDir);
 
 // Makes the documents directory when it does not exist and copies lab3.gif from programDir/doc
-// into it. An existing directory is left as it is, even without lab3.gif. Throws IoError.
+// into it. An existing directory is left as it is, even without lab3.gif, but for the
+// replacement temporaries of ended processes, which are removed. Throws IoError.
 void prepareDocumentsDir(const Program& p);
 
 // A printer resolution as the program keeps it: 300 dots per inch when the printer reports

@@ -147,3 +147,15 @@ TEST(Startup, AFreeWorkspaceIsHeldAndItsLeftTemporariesRemoved)
     EXPECT_FALSE(QFile::exists(ws.filePath("SPACE/.ze6r-1073741823-5.tmp")));
     EXPECT_TRUE(QFile::exists(ws.filePath("DATA/DEMO/H1a.hrm")));
 }
+
+TEST(Startup, TheDocumentsDirectoryLosesTheTemporariesOfEndedProcessesOnly)
+{
+    QTemporaryDir docs;
+    writeBytes(docs.filePath(".ze6r-1073741823-9.tmp"), "half a picture");
+    writeBytes(docs.filePath("41.bmp"), "picture");
+    auto p = std::make_unique<Program>();
+    p->documentsDir = docs.path();
+    prepareDocumentsDir(*p);
+    EXPECT_FALSE(QFile::exists(docs.filePath(".ze6r-1073741823-9.tmp")));
+    EXPECT_TRUE(QFile::exists(docs.filePath("41.bmp")));
+}
