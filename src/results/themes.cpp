@@ -177,8 +177,12 @@ void loadTheme(Program& p)
     backToTable(t);
     // Nothing of another theme may stay on show under this name, or be saved into its file: a
     // file that cannot be read, or holds a number out of range, leaves the table empty.
+    const QString path = themePath(p, t.themeName);
     try {
-        takeTheme(t, readTextLines(themePath(p, t.themeName)));
+        takeTheme(t, readTextLines(path));
+    } catch (const Real6Overflow&) {
+        clearTable(t);
+        throw IoError(path, QStringLiteral("число вне допустимого диапазона"));
     } catch (...) {
         clearTable(t);
         throw;

@@ -261,7 +261,7 @@ TEST(BaseWindow, ANumberOutOfRangeInAThemeIsToldAndTheWindowWorksOnceTheFileIsMe
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     ASSERT_EQ(w.said.size(), 1);
-    EXPECT_EQ(w.said[0], QStringLiteral("Число вне допустимого диапазона: действие прервано"));
+    EXPECT_EQ(w.said[0], QStringLiteral("Ошибка ввода-вывода: число вне допустимого диапазона: ") + w.space(QStringLiteral("TEST.db")));
     EXPECT_EQ(form.Label9->text(), QStringLiteral("0"));
     EXPECT_EQ(form.StringGrid1->rowCount(), 1);
 
