@@ -96,6 +96,31 @@ TextPrintout tableAndPassportLayout(const QStringList& table, const QStringList&
     return out;
 }
 
+SpreadRows spreadRows(const std::vector<int>& wanted, int pitch, int top, int bottom)
+{
+    SpreadRows out;
+    const auto n = static_cast<int>(wanted.size());
+    out.pitch = pitch;
+    if (n == 0) return out;
+    if (static_cast<long long>(n) * pitch > bottom - top) out.pitch = std::max(1, (bottom - top) / n);
+    out.tops.resize(wanted.size());
+    for (int i = 0; i < n; ++i) {
+        const int below = i == 0 ? top : out.tops[static_cast<std::size_t>(i - 1)] + out.pitch;
+        out.tops[static_cast<std::size_t>(i)] = std::max(wanted[static_cast<std::size_t>(i)], below);
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        const int above = i == n - 1 ? bottom - out.pitch : out.tops[static_cast<std::size_t>(i + 1)] - out.pitch;
+        out.tops[static_cast<std::size_t>(i)] = std::min(out.tops[static_cast<std::size_t>(i)], above);
+    }
+    return out;
+}
+
+int printedRowPitch(int fontPoints, int dpi)
+{
+    // a line of the printed font with its leading: 1.15 of its size
+    return static_cast<int>(nearestInt(fontPoints * 1.15L * dpi / 72.0L));
+}
+
 StripFrame stripFrame(int dpiX, int dpiY)
 {
     StripFrame f;
@@ -198,21 +223,37 @@ PlotScene chromatogramStrip(Program& p, const GridPercents& percents)
         }
     }
 
+    // Each row stands level with its peak's apex; rows of close peaks are pushed apart so that
+    // none covers another, and a pushed row is joined to its peak by a leader line.
     const int firstRowY = dots(90, scale);
-    constexpr std::uint32_t black = 0x000000;
+    std::vector<int> rowPeaks, wanted;
     for (int k = 1; placeable && k <= pk.peakCount; ++k) {
-        const auto K1 = static_cast<std::size_t>(k);
-        const int y = rowOf(static_cast<long double>(pk.peakApex[K1]) - 1);
+        const int y = rowOf(static_cast<long double>(pk.peakApex[static_cast<std::size_t>(k)]) - 1);
         if (y > B || y < firstRowY) continue;
+        rowPeaks.push_back(k);
+        wanted.push_back(y);
+    }
+    constexpr int kRowPoints = 8;
+    const int pitch = printedRowPitch(kRowPoints, dpiY);
+    const SpreadRows rows = spreadRows(wanted, pitch, firstRowY, B);
+    // rows squeezed closer than a line of 8 points take a font that fits them
+    const int points = rows.pitch >= pitch ? kRowPoints : std::max(1, kRowPoints * rows.pitch / pitch);
+    const int leaderStart = L - static_cast<int>(nearestInt(dpiX * 5.0L / 25.4L));
+    constexpr std::uint32_t black = 0x000000;
+    for (std::size_t i = 0; i < rowPeaks.size(); ++i) {
+        const int k = rowPeaks[i];
+        const auto K1 = static_cast<std::size_t>(k);
+        const int y = rows.tops[i];
+        if (y != wanted[i]) s.line(leaderStart, y + rows.pitch / 2, L, wanted[i], plotcolour::gray);
         const long double minutes = pk.peakApex[K1] / ch.adcFrequency * ch.decimation / 60.0L;
         const bool hasRow = k <= static_cast<int>(percents.size());
         const long double wt = hasRow ? readReal(percents[K1 - 1].first) : 0;
         const long double vol = hasRow ? readReal(percents[K1 - 1].second) : 0;
-        s.text(columnX(1), y, fmtI(k, 4), black);
-        s.text(columnX(5), y, fmtF(minutes, 9, 2), black);
-        s.text(columnX(14), y, fmtF(wt, 9, 3), black);
-        s.text(columnX(23), y, fmtF(vol, 9, 3), black);
-        s.text(columnX(32), y, pk.peakName[K1], black);
+        s.text(columnX(1), y, fmtI(k, 4), black, points);
+        s.text(columnX(5), y, fmtF(minutes, 9, 2), black, points);
+        s.text(columnX(14), y, fmtF(wt, 9, 3), black, points);
+        s.text(columnX(23), y, fmtF(vol, 9, 3), black, points);
+        s.text(columnX(32), y, pk.peakName[K1], black, points);
     }
     return s;
 }

@@ -49,8 +49,23 @@ StripFrame stripFrame(int dpiX, int dpiY);
 // of StringGrid1); percents[k - 1] belongs to peak k, a missing row prints as 0.
 using GridPercents = std::vector<std::pair<QString, QString>>;
 
+// Rows of text wanted at the tops wanted (in the order of their peaks down the page), placed
+// between top and bottom (the last row's top at most bottom - pitch): each level with its peak
+// where there is room, pushed down just enough where it would cover the row before, and pushed
+// up from the bottom when the rows would run past it. When even that leaves too little room,
+// the rows share what there is and the pitch shrinks to it.
+struct SpreadRows {
+    std::vector<int> tops;
+    int pitch = 0;
+};
+SpreadRows spreadRows(const std::vector<int>& wanted, int pitch, int top, int bottom);
+
+// The height of one printed row of text of the given size in points at dpi.
+int printedRowPitch(int fontPoints, int dpi);
+
 // The strip of the current chromatogram window with its peak marks and the table rows at the
-// heights of the apexes. Nothing (an empty scene) outside the peak-table stage. Leaves the
+// heights of the apexes (pushed apart where close peaks would pile them up, each pushed row with
+// a gray leader line from its middle to its peak's time on the strip's edge). Nothing (an empty scene) outside the peak-table stage. Leaves the
 // strip's scales in countsPerPixel, pointsPerPixel and windowStartPoint and refreshes every
 // peak's start and end level from the signal, so the next screen redraw recomputes its own.
 PlotScene chromatogramStrip(Program& p, const GridPercents& percents);

@@ -358,6 +358,51 @@ TEST(ChromatogramStrip, TableRowsStandLevelWithTheirApexes)
     EXPECT_EQ(zeros, 2);
 }
 
+TEST(ChromatogramStrip, RowsOfClosePeaksArePushedDownJustEnoughWithALeaderToTheirPeak)
+{
+    StripFixture fx;
+    const PlotScene s = chromatogramStrip(fx.p, kPercents);
+    // at 300 dpi: peak 2's apex on row 1077, peak 3's on row 1094, rows of 8 points 38 dots high
+    const struct {
+        QString number;
+        int top;
+    } rows[] = {{"   2", 1077}, {"   3", 1077 + 38}};
+    for (const auto& r : rows) {
+        const PlotStep* t = s.findText(r.number);
+        ASSERT_NE(t, nullptr) << r.number.toStdString();
+        EXPECT_EQ(t->y1, r.top) << r.number.toStdString();
+        EXPECT_EQ(t->fontSize, 8);
+    }
+    // the pushed row alone gets a leader, from its middle 5 mm left of the strip to its apex's
+    // row on the strip's edge
+    int leaders = 0;
+    for (const PlotStep* st : s.ofKind(PlotStep::Kind::Line)) leaders += st->colour == plotcolour::gray && st->x2 == 1063 && st->x1 == 1004;
+    EXPECT_EQ(leaders, 1);
+    EXPECT_TRUE(hasLine(s, 1004, 1115 + 19, 1063, 1094, plotcolour::gray));
+}
+
+TEST(ChromatogramStrip, RowsAreSpreadLevelWhereThereIsRoomAndNeverCoverEachOther)
+{
+    const struct {
+        const char* what;
+        std::vector<int> wanted;
+        int top, bottom;
+        std::vector<int> tops;
+        int pitch;
+    } cases[] = {
+        {"apart: level with their peaks", {100, 200, 300}, 90, 1000, {100, 200, 300}, 38},
+        {"close: pushed down", {100, 110, 120, 400}, 90, 1000, {100, 138, 176, 400}, 38},
+        {"at the bottom: pushed up from there", {900, 950, 960}, 90, 1000, {886, 924, 962}, 38},
+        {"too many: sharing the room", std::vector<int>(10, 100), 90, 290, {90, 110, 130, 150, 170, 190, 210, 230, 250, 270}, 20},
+        {"none", {}, 90, 1000, {}, 38},
+    };
+    for (const auto& c : cases) {
+        const SpreadRows r = spreadRows(c.wanted, 38, c.top, c.bottom);
+        EXPECT_EQ(r.tops, c.tops) << c.what;
+        EXPECT_EQ(r.pitch, c.pitch) << c.what;
+    }
+}
+
 TEST(ChromatogramStrip, RowsAboveTheTableHeadAreLeftOut)
 {
     StripFixture fx;
