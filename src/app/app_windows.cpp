@@ -10,6 +10,7 @@
 #include "identification/repers.h"
 #include "identification/wesed.h"
 #include "marking/unit3.h"
+#include "platform/printing.h"
 #include "platform/widgets.h"
 #include "passport/pasport.h"
 #include "results/base.h"
@@ -96,6 +97,11 @@ void connectWindows(Program& p, const Forms& f)
         if (f.form1) f.form1->redrawPicture();
     };
     f.form1->setForms(&f);
+    // every printout goes to the printer chosen with "Установки" -> "Принтер"
+    QPrinter* printer = chosenPrinterOf(f.form1);
+    if (f.form8) f.form8->setPrinter(printer);
+    if (f.form9) f.form9->setPrinter(printer);
+    if (f.form11) f.form11->setPrinter(printer);
     showGridTextsWhole(f);
 }
 

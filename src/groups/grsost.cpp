@@ -7,13 +7,13 @@
 #include "common/io_error.h"
 #include "groups/group_composition.h"
 #include "groups/group_painter.h"
+#include "platform/printing.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QTableWidget>
@@ -160,10 +160,13 @@ void TForm8::SpeedButton2Click() { p.ui.show(ze6r::Window::Samples); }
 
 void TForm8::SpeedButton3Click()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    ze6r::runAction(p.ui, [&] { ze6r::printGroupComposition(p, printer); });
+    QPrinter& printer = ze6r::printerFor(this, printer_);
+    ze6r::runAction(p.ui, [&] {
+        ze6r::printOnPrinter(p, printer, QStringLiteral("groups.pdf"), [&] {
+            ze6r::printGroupComposition(p, printer);
+            return true;
+        });
+    });
 }
 
 void TForm8::SpeedButton4Click()

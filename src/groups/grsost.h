@@ -46,6 +46,8 @@ public:
     void SpeedButton4Click();  // sample save
     void SpeedButton5Click();  // on to the boiling curves
     void CsvButtonClick();     // both tables and the octane numbers into a CSV file
+    // The printer of "Установки" -> "Принтер" the printout goes to.
+    void setPrinter(QPrinter* printer) { printer_ = printer; }
 
 protected:
     bool event(QEvent* e) override;
@@ -54,5 +56,6 @@ protected:
 private:
     bool handleKey(int key);
     ze6r::Program& p;
+    QPrinter* printer_ = nullptr;
     bool placed = false;
 };

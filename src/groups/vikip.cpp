@@ -7,6 +7,7 @@
 #include "common/io_error.h"
 #include "groups/group_composition.h"
 #include "groups/group_painter.h"
+#include "platform/printing.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTableWidget>
 #include <QToolButton>
@@ -122,10 +122,13 @@ void TForm11::SpeedButton1Click() { ze6r::openHelp(p); }
 
 void TForm11::SpeedButton22Click()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    ze6r::runAction(p.ui, [&] { ze6r::printBoilingCurves(p, gridTexts(), printer); });
+    QPrinter& printer = ze6r::printerFor(this, printer_);
+    ze6r::runAction(p.ui, [&] {
+        ze6r::printOnPrinter(p, printer, QStringLiteral("boiling.pdf"), [&] {
+            ze6r::printBoilingCurves(p, gridTexts(), printer);
+            return true;
+        });
+    });
 }
 
 void TForm11::CsvButtonClick()

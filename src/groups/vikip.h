@@ -35,12 +35,15 @@ public:
     void SpeedButton1Click();
     void SpeedButton22Click();
     void CsvButtonClick();
+    // The printer of "Установки" -> "Принтер" the printout goes to.
+    void setPrinter(QPrinter* printer) { printer_ = printer; }
 
 protected:
     bool event(QEvent* e) override;
 
 private:
     ze6r::Program& p;
+    QPrinter* printer_ = nullptr;
     bool informing = false;     // a message of this window is open
     bool afterMessage = false;  // the next activation is the return from that message
 };

@@ -79,25 +79,6 @@ void drawTextAt(QPainter& painter, int x, int y, const QString& text)
     painter.drawText(QPointF(x, y + painter.fontMetrics().ascent()), text);
 }
 
-// Prints through fn; a PDF printer without a file name prints into documents/name, and the user is
-// told the file.
-template <typename Fn>
-void printWithTarget(Program& p, QPrinter& printer, const QString& name, Fn&& fn)
-{
-    const bool intoDocuments = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
-    if (!intoDocuments) {
-        fn();
-        return;
-    }
-    const QString path = QDir(p.documentsDir).filePath(name);
-    printer.setOutputFileName(path);
-    struct Reset {
-        QPrinter& pr;
-        ~Reset() { pr.setOutputFileName(QString()); }
-    } reset{printer};
-    if (fn()) p.ui.inform(QStringLiteral("Напечатано в файл ") + QDir::toNativeSeparators(path));
-}
-
 // The button of that object name; a button without one is known by its hint.
 QAbstractButton* findButton(const TForm1& w, const QString& name, const QString& hint)
 {
@@ -116,17 +97,42 @@ QImage paintBoxPicture(const TForm1& w)
     return w.PaintBox1->grab().toImage();
 }
 
-// The printer chosen for the main window's printouts, alive with the window.
-class PrinterHolder : public QObject {
-public:
-    explicit PrinterHolder(QObject* parent) : QObject(parent), printer(QPrinter::HighResolution)
-    {
-        if (printer.outputFormat() == QPrinter::PdfFormat) printer.setResolution(300);
-    }
-    QPrinter printer;
-};
-
 }  // namespace
+
+ChosenPrinter::ChosenPrinter(QObject* parent) : QObject(parent), printer(QPrinter::HighResolution)
+{
+    setObjectName(QStringLiteral("ChosenPrinter"));
+    if (printer.outputFormat() == QPrinter::PdfFormat) printer.setResolution(300);
+}
+
+QPrinter* chosenPrinterOf(const QObject* main)
+{
+    auto* holder = main ? main->findChild<ChosenPrinter*>(QStringLiteral("ChosenPrinter"), Qt::FindDirectChildrenOnly) : nullptr;
+    return holder ? &holder->printer : nullptr;
+}
+
+QPrinter& printerFor(QObject* window, QPrinter* chosen)
+{
+    if (chosen) return *chosen;
+    if (QPrinter* own = chosenPrinterOf(window)) return *own;
+    return (new ChosenPrinter(window))->printer;
+}
+
+void printOnPrinter(Program& p, QPrinter& printer, const QString& pdfName, const std::function<bool()>& print)
+{
+    const bool intoDocuments = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+    if (!intoDocuments) {
+        print();
+        return;
+    }
+    const QString path = QDir(p.documentsDir).filePath(pdfName);
+    printer.setOutputFileName(path);
+    struct Reset {
+        QPrinter& pr;
+        ~Reset() { pr.setOutputFileName(QString()); }
+    } reset{printer};
+    if (print()) p.ui.inform(QStringLiteral("Напечатано в файл ") + QDir::toNativeSeparators(path));
+}
 
 void paintPrintedScene(QPainter& painter, const PlotScene& scene, int dpi)
 {
@@ -211,7 +217,7 @@ GridPercents gridPercents(const TForm1& w)
 
 PrintingActions installPrintingAndExport(TForm1& w, Program& p)
 {
-    auto* holder = new PrinterHolder(&w);
+    auto* holder = new ChosenPrinter(&w);
     QPrinter* printer = &holder->printer;
 
     PrintingActions a;
@@ -221,7 +227,7 @@ PrintingActions installPrintingAndExport(TForm1& w, Program& p)
     };
     a.printTableAndPassport = [&p, printer] {
         runAction(p.ui, [&] {
-            printWithTarget(p, *printer, QStringLiteral("table.pdf"), [&] {
+            printOnPrinter(p, *printer, QStringLiteral("table.pdf"), [&] {
                 printTableAndPassport(p, *printer);
                 return true;
             });
@@ -230,7 +236,7 @@ PrintingActions installPrintingAndExport(TForm1& w, Program& p)
     a.printChromatogram = [&w, &p, printer] {
         if (p.state.viewState != 4) return;
         runAction(p.ui, [&] {
-            printWithTarget(p, *printer, QStringLiteral("chromatogram.pdf"),
+            printOnPrinter(p, *printer, QStringLiteral("chromatogram.pdf"),
                             [&] { return printChromatogram(p, *printer, gridPercents(w)); });
         });
     };

@@ -4,15 +4,34 @@
 // choosing the printer, which also sets the resolution the printed layouts are made for.
 #include "view/chromatogram_print.h"
 
+#include <QObject>
+#include <QPrinter>
+
 #include <functional>
 
 class QPainter;
-class QPrinter;
 class QWidget;
 class TForm1;
 
 namespace ze6r {
 struct Program;
+
+// The printer every printout of the program goes to: the one chosen with "Установки" ->
+// "Принтер", the system's default until then, a PDF file at 300 dpi where there is no printer.
+// The main window holds it for its life.
+class ChosenPrinter : public QObject {
+public:
+    explicit ChosenPrinter(QObject* parent);
+    QPrinter printer;
+};
+// The main window's chosen printer; nullptr for a window without one.
+QPrinter* chosenPrinterOf(const QObject* main);
+// The printer a window prints on: chosen when there is one, else a printer of the window's own.
+QPrinter& printerFor(QObject* window, QPrinter* chosen);
+
+// Prints through print (false: nothing was printed) on printer. A PDF printer without a file name
+// prints into documents/pdfName, and the user is told the file.
+void printOnPrinter(Program& p, QPrinter& printer, const QString& pdfName, const std::function<bool()>& print);
 
 // Walks a printed scene (printer dots at dpi; fonts in points) with the painter.
 void paintPrintedScene(QPainter& painter, const PlotScene& scene, int dpi);

@@ -11,6 +11,7 @@
 #include "results/results_print.h"
 #include "results/themes.h"
 #include "results/trend.h"
+#include "platform/printing.h"
 #include "platform/widgets.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStyle>
 #include <QTableWidget>
@@ -467,10 +467,12 @@ void TForm9::CsvButtonClick()
 
 void TForm9::SpeedButton16Click()
 {
+    QPrinter& printer = ze6r::printerFor(this, printer_);
     ze6r::runAction(p.ui, busy_, [&] {
-        QPrinter printer(QPrinter::HighResolution);
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted) ze6r::printResults(p, printer, p.theme.view == ze6r::BaseView::Trend);
+        ze6r::printOnPrinter(p, printer, QStringLiteral("results.pdf"), [&] {
+            ze6r::printResults(p, printer, p.theme.view == ze6r::BaseView::Trend);
+            return true;
+        });
     });
     endOwnDialogs();
 }

@@ -49,6 +49,8 @@ public:
     void SpeedButton11Click();  // overview
     void SpeedButton16Click();  // printing
     void CsvButtonClick();      // the theme's kept rows into a CSV file
+    // The printer of "Установки" -> "Принтер" the printouts go to.
+    void setPrinter(QPrinter* printer) { printer_ = printer; }
     void SpeedButton27Click();  // picture export
     void StringGrid1DblClick();
 
@@ -105,6 +107,7 @@ private:
     void imageRelease(QPoint at);
 
     ze6r::Program& p;
+    QPrinter* printer_ = nullptr;
     QImage picture_;
     void endOwnDialogs();
 

@@ -30,7 +30,9 @@ std::vector<Drawing> themeTablePages(const Program& p, int dpiX, int /*dpiY*/, i
     // Lines of a page sit at (k + 3) * dy; the heading takes k = 0.
     const int perPage = pageHeight > 0 ? std::max(1, pageHeight / dy - 4) : std::max(1, rowCount);
     const auto rowText = [&](Drawing& d, int k, int i) {
-        const QStringList& cells = t.grid[i];
+        // a theme that could not be loaded has no rows, not even its heading
+        if (i >= static_cast<int>(t.grid.size())) return;
+        const QStringList& cells = t.grid[static_cast<std::size_t>(i)];
         const bool marked = isMarked(i);
         const std::uint32_t c = (i == 0 || marked) ? colour::red : colour::black;
         const int y = (k + 3) * dy;

@@ -14,6 +14,7 @@
 #include "identification/wesed.h"
 #include "marking/unit3.h"
 #include "passport/pasport.h"
+#include "platform/printing.h"
 #include "results/base.h"
 #include "viewer/image.h"
 
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +32,7 @@
 #include <QTableWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
@@ -424,4 +427,47 @@ TEST(MainWindow, RecentChromatogramsAndWindowPlacesOutliveTheSession)
     // the list is kept beside the settings, not in them
     EXPECT_FALSE(readWholeFile(ws + "/SPACE/treat.dat").contains("H1a.hrm\r\nH2a"));
     EXPECT_TRUE(readWholeFile(ws + "/SPACE/ze6r.ini").contains(("recent=" + demo + "H2a.hrm").toUtf8()));
+}
+
+// The group composition, boiling curves and results printouts go to the printer chosen with
+// "Установки" -> "Принтер", as the main window's own do, without asking for one again.
+TEST(MainWindow, EveryPrintoutGoesToTheChosenPrinterWithoutAskingAgain)
+{
+    Workspace w;
+    w.start();
+    w.told.clear();  // the bare workspace's missing labels and pictures
+    QPrinter* chosen = chosenPrinterOf(w.main.get());
+    ASSERT_NE(chosen, nullptr);
+    chosen->setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = w.dir.filePath(QStringLiteral("chosen.pdf"));
+    chosen->setOutputFileName(pdf);
+    QStringList tablr;
+    for (int n = 1; n <= 22; ++n) tablr << QStringLiteral("строка %1").arg(n);
+    writeTextLines(w.dir.filePath(QStringLiteral("tablr.txt")), tablr);
+
+    int dialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++dialogs;
+            modal->close();
+        }
+    });
+    closer.start(20);
+    const struct {
+        const char* what;
+        QAbstractButton* button;
+    } printouts[] = {
+        {"group composition", w.forms.form8->SpeedButton3},
+        {"boiling curves", w.forms.form11->SpeedButton22},
+        {"results", w.forms.form9->SpeedButton16},
+    };
+    for (const auto& print : printouts) {
+        QFile::remove(pdf);
+        print.button->click();
+        EXPECT_GT(QFileInfo(pdf).size(), 0) << print.what;
+    }
+    closer.stop();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(w.told.isEmpty()) << w.told.join('\n').toStdString();
 }

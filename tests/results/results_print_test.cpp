@@ -123,6 +123,16 @@ TEST(TablePrint, ALongTableGoesOnOverPagesEachWithItsHeading)
     EXPECT_EQ(textAt(pages[2], 120, 160 + 17 * 40)->text, dateAfter(10 * 59));
 }
 
+TEST(TablePrint, AThemeThatCouldNotBeLoadedPrintsItsTitleOnly)
+{
+    Program p;  // no theme shown: not even a heading row
+    p.theme.themeName = QStringLiteral("AI95");
+    const std::vector<Drawing> pages = themeTablePages(p, 300, 300, 3000);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].shapes.size(), 1u);
+    EXPECT_EQ(pages[0].shapes[0].text, QStringLiteral("Тема (объект наблюдения): AI95."));
+}
+
 TEST(TrendPrint, ThePageHasItsOwnScaleAndLeavesTheScreenOne)
 {
     Printed w;
