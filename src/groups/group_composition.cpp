@@ -11,6 +11,7 @@
 #include "groups/library_walk.h"
 #include "identification/library.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ze6r {
@@ -200,52 +201,89 @@ Drawing cleared(int w, int h)
     return d;
 }
 
-void scaleLines(Drawing& d, int lines, int step)
+// The scale lines of a bar picture, `lines` of them `pixels` apart from the baseline up, labelled
+// in steps of `step` percent.
+void scaleLines(Drawing& d, int lines, int pixels, int step)
 {
     for (int k = 0; k < lines; ++k) {
-        const int y = d.height - 10 - step * k;
+        const int y = d.height - 10 - pixels * k;
         d.line(20, y, d.width - 2, y, colour::navy);
-        d.text(4, y - 4, fmtI(k * 10, 2), colour::navy);
+        // a three-digit top label stands further left, clear of the line
+        const bool wide = step * (lines - 1) >= 100;
+        d.text(wide ? 1 : 4, y - 4, fmtI(k * step, wide ? 3 : 2), colour::navy);
     }
 }
 
-void bar(Drawing& d, int x, int width, long double v, long double scale, std::uint32_t c)
+// A bar of v percent on a scale of `pixels` per `step` percent, no higher than the top line.
+int barHeight(long double v, int pixels, int step, int lines)
 {
-    const int h = static_cast<int>(nearestInt(v * 0.1L * scale));
+    const auto h = static_cast<int>(nearestInt(v / step * pixels));
+    return std::clamp(h, 0, pixels * (lines - 1));
+}
+
+void bar(Drawing& d, int x, int width, int h, std::uint32_t c)
+{
     const int base = d.height - 10;
     d.rect(x, base, x + width, base - h, c, c);
 }
 
+template <std::size_t N>
+long double largestOf(const std::array<long double, N>& a, std::size_t from, std::size_t to)
+{
+    long double m = 0;
+    for (std::size_t i = from; i <= to && i < N; ++i) m = std::max(m, a[i]);
+    return m;
+}
+
 }  // namespace
+
+int barScaleStep(long double largest, int lines)
+{
+    for (const int step : {10, 20, 25, 50})
+        if (largest <= static_cast<long double>(step) * (lines - 1)) return step;
+    return 100;
+}
 
 Drawing groupBarsImage(const GroupComposition& r, int width, int height)
 {
+    constexpr int kLines = 6, kPixels = 16;
     Drawing d = cleared(width, height);
-    scaleLines(d, 6, 16);
+    const long double largest =
+        !r.computed ? 0
+                    : std::max({largestOf(r.weightGroupBar, 1, kGroupCount), largestOf(r.volumeGroupBar, 1, kGroupCount),
+                                r.unidentifiedWeightPct, r.unidentifiedVolumePct});
+    const int step = barScaleStep(largest, kLines);
+    scaleLines(d, kLines, kPixels, step);
     if (!r.computed) return d;
+    const auto h = [&](long double v) { return barHeight(v, kPixels, step, kLines); };
     for (int g = 1; g <= kGroupCount; ++g) {
         const int x = (g - 1) * 30 + 20;
-        bar(d, x, 20, r.weightGroupBar[g], 16, colour::blue);
+        bar(d, x, 20, h(r.weightGroupBar[g]), colour::blue);
         d.text(x, 2, groupBarLabel(g), colour::navy);
     }
     d.text(200, 2, QStringLiteral("н/оп"), colour::navy);
-    bar(d, 200, 20, r.unidentifiedWeightPct, 16, colour::blue);
-    for (int g = 1; g <= kGroupCount; ++g) bar(d, (g - 1) * 30 + 25, 20, r.volumeGroupBar[g], 16, colour::aqua);
-    bar(d, 205, 20, r.unidentifiedVolumePct, 16, colour::aqua);
+    bar(d, 200, 20, h(r.unidentifiedWeightPct), colour::blue);
+    for (int g = 1; g <= kGroupCount; ++g) bar(d, (g - 1) * 30 + 25, 20, h(r.volumeGroupBar[g]), colour::aqua);
+    bar(d, 205, 20, h(r.unidentifiedVolumePct), colour::aqua);
     return d;
 }
 
 Drawing carbonBarsImage(const GroupComposition& r, int width, int height)
 {
+    constexpr int kLines = 5, kPixels = 20;
     Drawing d = cleared(width, height);
-    scaleLines(d, 5, 20);
+    const long double largest =
+        !r.computed ? 0 : std::max(largestOf(r.weightColumnTotal, 2, kMaxCarbon), largestOf(r.volumeColumnTotal, 2, kMaxCarbon));
+    const int step = barScaleStep(largest, kLines);
+    scaleLines(d, kLines, kPixels, step);
     if (!r.computed) return d;
+    const auto h = [&](long double v) { return barHeight(v, kPixels, step, kLines); };
     for (int c = 2; c <= kMaxCarbon; ++c) {
         const int x = (c - 2) * 21 + 20;
-        bar(d, x, 11, r.weightColumnTotal[c], 20, colour::blue);
+        bar(d, x, 11, h(r.weightColumnTotal[c]), colour::blue);
         d.text(x, 2, c < 10 ? QStringLiteral("C%1").arg(c) : QString::number(c), colour::navy);
     }
-    for (int c = 2; c <= kMaxCarbon; ++c) bar(d, (c - 2) * 21 + 25, 11, r.volumeColumnTotal[c], 20, colour::aqua);
+    for (int c = 2; c <= kMaxCarbon; ++c) bar(d, (c - 2) * 21 + 25, 11, h(r.volumeColumnTotal[c]), colour::aqua);
     return d;
 }
 
@@ -308,7 +346,59 @@ bool saveGroupSample(Program& p)
     return true;
 }
 
-Drawing groupCompositionPage(const Program& p, int dpiX, int dpiY)
+namespace {
+
+constexpr int kPrintedFields = 15;
+
+// The printed table of tablr.txt lines 1-20: its labels and fields, each cut from its place in
+// the line and stripped of the blanks that filled it.
+struct PrintedTable {
+    struct Row {
+        int line = 0;
+        QString label;
+        std::array<QString, kPrintedFields> fields;
+    };
+    std::vector<Row> rows;
+};
+
+PrintedTable printedTable(const QStringList& tablr)
+{
+    PrintedTable t;
+    for (int n = 1; n <= 20 && n <= tablr.size(); ++n) {
+        if (n == 8 || n == 10 || n == 18) continue;
+        const QString& line = tablr[n - 1];
+        PrintedTable::Row r;
+        r.line = n;
+        r.label = field(line, 1, 13).trimmed();
+        for (int k = 0; k < kPrintedFields; ++k) r.fields[static_cast<std::size_t>(k)] = field(line, 14 + 7 * k, 7).trimmed();
+        t.rows.push_back(std::move(r));
+    }
+    return t;
+}
+
+// The right edges of the fields' columns at the given type size: the label column as wide as its
+// longest label, each field column as wide as its longest text, a digit's width between them.
+std::array<int, kPrintedFields> fieldRights(const PrintedTable& t, int left, int points, const PrintedTextWidth& width)
+{
+    const int gap = width(QStringLiteral("0"), points);
+    int labels = 0;
+    std::array<int, kPrintedFields> widest{};
+    for (const PrintedTable::Row& r : t.rows) {
+        labels = std::max(labels, width(r.label, points));
+        for (std::size_t k = 0; k < widest.size(); ++k) widest[k] = std::max(widest[k], width(r.fields[k], points));
+    }
+    std::array<int, kPrintedFields> rights{};
+    int x = left + labels;
+    for (std::size_t k = 0; k < rights.size(); ++k) {
+        x += gap + widest[k];
+        rights[k] = x;
+    }
+    return rights;
+}
+
+}  // namespace
+
+Drawing groupCompositionPage(const Program& p, int dpiX, int dpiY, const PrintedTextWidth& width, int pageWidth)
 {
     const QStringList tablr = readTextLines(findCi(p.programDir, QStringLiteral("tablr.txt")));
     auto cmX = [dpiX](long double cm) { return static_cast<int>(nearestInt(dpiX * cm / 2.54L)); };
@@ -319,15 +409,19 @@ Drawing groupCompositionPage(const Program& p, int dpiX, int dpiY)
     d.text(0, 0, QStringLiteral("Групповой состав бензина по хроматограмме ") +
                      headingFileName(p.chrom.fileName, p.chrom.dataFolder),
            colour::black, font);
-    for (int n = 1; n <= 20 && n <= tablr.size(); ++n) {
-        if (n == 8 || n == 10 || n == 18) continue;
-        const QString& line = tablr[n - 1];
+    // The table in the largest type up to 10 points whose columns fit the page.
+    const PrintedTable table = printedTable(tablr);
+    int points = font;
+    std::array<int, kPrintedFields> rights = fieldRights(table, dx, points, width);
+    while (pageWidth > 0 && points > 6 && rights.back() > pageWidth) rights = fieldRights(table, dx, --points, width);
+    for (const PrintedTable::Row& r : table.rows) {
+        const int n = r.line;
         const std::uint32_t c = (n == 1 || n == 9 || n == 11 || n == 19) ? colour::green : colour::navy;
         const int y = (n + 1) * dy;
-        d.text(dx, y, field(line, 1, 13), c, font);
-        for (int pos = 14; pos <= 112; pos += 7) {
-            const QString f = field(line, pos, 7);
-            if (!f.isEmpty()) d.text(pos * dx, y, f, c, font);
+        if (!r.label.isEmpty()) d.text(dx, y, r.label, c, points);
+        for (std::size_t k = 0; k < r.fields.size(); ++k) {
+            const QString& f = r.fields[k];
+            if (!f.isEmpty()) d.text(rights[k] - width(f, points), y, f, c, points);
         }
     }
     for (int n = 21; n <= 22 && n <= tablr.size(); ++n)
@@ -345,36 +439,47 @@ Drawing groupCompositionPage(const Program& p, int dpiX, int dpiY)
     d.text(6, T + Hc / 2 + 5, QStringLiteral("объем"), colour::navy, small);
 
     const GroupComposition& r = p.composition;
-    auto chart = [&](long double leftCm, long double rightCm, int lines, int slotCount) {
+    // The charts' scales take the step that holds their largest bar, as on the screen.
+    struct Chart {
+        int slot, pixels, step, lines;
+    };
+    auto chart = [&](long double leftCm, long double rightCm, int lines, int slotCount, long double largest) {
         const int left = cmX(leftCm), right = cmX(rightCm);
         d.rect(left, T, right, B, colour::grey, colour::white);
         const int s = (B - T) / lines;
+        const int step = barScaleStep(largest, lines);
         for (int k = 0; k < lines; ++k) {
             const int y = B - 10 - k * s;
             d.line(left + dpiX / 5, y, right - 2, y, colour::grey);
-            d.text(left + 4, y - 4, fmtI(k * 10, 2), colour::grey, small);
+            d.text(left + 4, y - 4, fmtI(k * step, 2), colour::grey, small);
         }
-        return std::array<int, 2>{(right - left) / slotCount, s};
+        return Chart{(right - left) / slotCount, s, step, lines};
     };
-    auto printedBar = [&](int x1, int x2, long double v, int s, std::uint32_t c) {
-        const int h = static_cast<int>(nearestInt(v * 0.1L * s));
-        d.rect(x1, B - 10, x2, B - 10 - h, c, c);
+    auto printedBar = [&](int x1, int x2, long double v, const Chart& c, std::uint32_t col) {
+        const int h = barHeight(v, c.pixels, c.step, c.lines);
+        d.rect(x1, B - 10, x2, B - 10 - h, col, col);
     };
     {
-        const auto [q, s] = chart(1.2L, 9.2L, 6, 6);
+        long double largest = 0;
+        for (int g = 1; g <= kGroupCount; ++g)
+            largest = std::max({largest, readReal(r.weightGrid[g][15]), readReal(r.volumeGrid[g][15])});
+        const Chart c = chart(1.2L, 9.2L, 6, 6, largest);
         for (int g = 1; g <= kGroupCount; ++g) {
-            const int x = cmX(1.2L) + dpiX / 5 + (g - 1) * q;
-            printedBar(x, x + q - 60, readReal(r.weightGrid[g][15]), s, colour::blue);
-            printedBar(x + 30, x + q - 30, readReal(r.volumeGrid[g][15]), s, colour::aqua);
+            const int x = cmX(1.2L) + dpiX / 5 + (g - 1) * c.slot;
+            printedBar(x, x + c.slot - 60, readReal(r.weightGrid[g][15]), c, colour::blue);
+            printedBar(x + 30, x + c.slot - 30, readReal(r.volumeGrid[g][15]), c, colour::aqua);
             d.text(x + 30, T + 2, groupBarLabel(g), colour::navy, small);
         }
     }
     {
-        const auto [q, s] = chart(9.4L, 19.4L, 5, 14);
+        long double largest = 0;
+        for (int c = 2; c <= kMaxCarbon; ++c)
+            largest = std::max({largest, readReal(r.weightGrid[8][c - 1]), readReal(r.volumeGrid[8][c - 1])});
+        const Chart ch = chart(9.4L, 19.4L, 5, 14, largest);
         for (int c = 2; c <= kMaxCarbon; ++c) {
-            const int x = cmX(9.4L) + dpiX / 5 + (c - 2) * q;
-            printedBar(x, x + q - 30, readReal(r.weightGrid[8][c - 1]), s, colour::blue);
-            printedBar(x + 15, x + q - 15, readReal(r.volumeGrid[8][c - 1]), s, colour::aqua);
+            const int x = cmX(9.4L) + dpiX / 5 + (c - 2) * ch.slot;
+            printedBar(x, x + ch.slot - 30, readReal(r.weightGrid[8][c - 1]), ch, colour::blue);
+            printedBar(x + 15, x + ch.slot - 15, readReal(r.volumeGrid[8][c - 1]), ch, colour::aqua);
             d.text(x, T + 2, QStringLiteral("C%1").arg(c), colour::navy, small);
         }
     }

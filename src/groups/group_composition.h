@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 namespace ze6r {
 
@@ -85,8 +86,13 @@ void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposit
 // and the window shown. Stores the result in p.composition.
 void computeGroupComposition(Program& p);
 
+// The percent between two scale lines of a bar chart with the given number of lines: 10, or the
+// next step up (20, 25, 50, 100) whose top line holds the largest bar.
+int barScaleStep(long double largest, int lines);
+
 // The three pictures: Image1 (groups, 225 x 105), Image2 (carbon numbers, 313 x 105), Image3
-// (legend, 33 x 105). With computed false only the static parts are drawn.
+// (legend, 33 x 105). With computed false only the static parts are drawn. The bar scales take
+// the step that holds the largest bar, so every bar stays inside its frame.
 Drawing groupBarsImage(const GroupComposition& r, int width = 225, int height = 105);
 Drawing carbonBarsImage(const GroupComposition& r, int width = 313, int height = 105);
 Drawing groupLegendImage(int width = 33, int height = 105);
@@ -100,8 +106,14 @@ QString headingFileName(const QString& fileName, const QString& dataFolder);
 // as the sample of the chromatogram's comment. Returns true when the file was rewritten.
 bool saveGroupSample(Program& p);
 
+// The width in printer dots of a text printed in the given size in points.
+using PrintedTextWidth = std::function<int(const QString& text, int points)>;
+
 // The printed page of the group composition on a page of dpiX x dpiY, from tablr.txt lines and
-// the two window tables. Throws IoError when tablr.txt cannot be read.
-Drawing groupCompositionPage(const Program& p, int dpiX, int dpiY);
+// the two window tables. The table's columns are as wide as their longest text (the labels, then
+// the numbers right-aligned in their columns), measured with width; a table wider than pageWidth
+// (when given) takes a smaller type. Throws IoError when tablr.txt cannot be read.
+Drawing groupCompositionPage(const Program& p, int dpiX, int dpiY, const PrintedTextWidth& width,
+                             int pageWidth = 0);
 
 }  // namespace ze6r

@@ -21,6 +21,13 @@ QRect box(const Shape& s)
 }
 }  // namespace
 
+int paintedTextWidth(QPaintDevice* device, const QString& text, int points)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(points);
+    return QFontMetrics(f, device).horizontalAdvance(text);
+}
+
 void paintShape(QPainter& painter, const Shape& s)
 {
     switch (s.kind) {

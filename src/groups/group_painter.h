@@ -4,12 +4,15 @@
 
 #include <QImage>
 
+class QPaintDevice;
 class QPainter;
 
 namespace ze6r {
 
 void paintDrawing(QPainter& painter, const Drawing& d);
 void paintShape(QPainter& painter, const Shape& s);
+// The width of a text shape of that size painted on device.
+int paintedTextWidth(QPaintDevice* device, const QString& text, int points);
 // A picture of d.width x d.height with the drawing on it.
 QImage drawingImage(const Drawing& d);
 

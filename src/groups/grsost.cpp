@@ -84,8 +84,9 @@ void printGroupComposition(Program& p, QPrinter& printer)
 {
     const int dpiX = p.settings.printerDpiX > 0 ? p.settings.printerDpiX : 300;
     const int dpiY = p.settings.printerDpiY > 0 ? p.settings.printerDpiY : 300;
-    const Drawing page = groupCompositionPage(p, dpiX, dpiY);
     printer.setResolution(dpiX);
+    const auto width = [&printer](const QString& text, int points) { return paintedTextWidth(&printer, text, points); };
+    const Drawing page = groupCompositionPage(p, dpiX, dpiY, width, printer.pageLayout().paintRectPixels(dpiX).width());
     QPainter painter;
     if (!painter.begin(&printer))
         throw IoError(printer.outputFileName(), QStringLiteral("печать не удалась"));

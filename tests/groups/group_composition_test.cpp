@@ -5,6 +5,8 @@
 #include "common/text_file.h"
 #include "group_fixture.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace ze6r;
@@ -125,6 +127,33 @@ TEST(GroupComposition, CellTextKeepsValuesOfHundredOrMoreReadable)
     EXPECT_EQ(groupFileNumber(100), QStringLiteral("100.000"));
 }
 
+TEST(GroupComposition, TheBarScaleTakesTheNextStepUpThatHoldsTheLargestBar)
+{
+    const struct {
+        long double largest;
+        int lines, step;
+    } cases[] = {{0, 6, 10}, {49.9L, 6, 10}, {50, 6, 10}, {61.7L, 6, 20}, {100, 6, 20},
+                 {40, 5, 10}, {41, 5, 20}, {80.5L, 5, 25}, {100, 5, 25}, {130, 5, 50}};
+    for (const auto& c : cases) EXPECT_EQ(barScaleStep(c.largest, c.lines), c.step) << double(c.largest) << " " << c.lines;
+
+    // aromatics at 61.7 % by weight: the group scale reads 0 to 100 in steps of 20, and the bar
+    // (nearest(61.7 / 20 × 16) = 49 px) stays below the top line, 80 px above the baseline
+    GroupComposition r;
+    r.computed = true;
+    r.weightGroupBar[3] = 61.7L;
+    r.volumeGroupBar[3] = 55.5L;
+    const Drawing bars = groupBarsImage(r);
+    EXPECT_NE(bars.findText(QStringLiteral("100")), nullptr);
+    EXPECT_NE(bars.findText(QStringLiteral(" 20")), nullptr);
+    for (const Shape& s : bars.shapes) {
+        if (s.kind != Shape::Kind::Rect || s.brush == colour::silver) continue;
+        EXPECT_GE(std::min(s.y1, s.y2), 105 - 10 - 5 * 16) << s.x1;
+        if (s.x1 == 80 && s.brush == colour::blue) {
+            EXPECT_EQ(s.y1 - s.y2, 49);
+        }
+    }
+}
+
 TEST(GroupComposition, CarbonNumberOneRaisesOnlyTheBarAndFifteenOnlyTheTable)
 {
     Workspace w;
@@ -154,7 +183,9 @@ TEST(GroupComposition, CarbonNumberOneRaisesOnlyTheBarAndFifteenOnlyTheTable)
     bool c15 = false;
     for (const Shape& s : carbon.shapes)
         if (s.kind == Shape::Kind::Rect && s.x1 == (15 - 2) * 21 + 20 && s.brush == colour::blue)
-            c15 = s.y1 - s.y2 == 180;  // nearest(90 × 0.1 × 20)
+            // the C15 volume bar (90 / 0.86 of a volume total of 100: 104.7 %) sets the scale to
+            // 50 % a line, and the weight bar of 90 % stands nearest(90 / 50 × 20) high
+            c15 = s.y1 - s.y2 == 36;
     EXPECT_TRUE(c15);
     ASSERT_NE(bars.findText(QStringLiteral("н/оп")), nullptr);
     EXPECT_EQ(bars.findText(QStringLiteral("н/оп"))->x1, 200);
@@ -337,13 +368,51 @@ TEST(GroupComposition, HeadingNameStartsAtTheDataFolder)
             << c.file;
 }
 
+// A type whose every character is 2 dots wide per point: 20 dots at 10 points.
+int monospaced(const QString& text, int points) { return static_cast<int>(text.size()) * 2 * points; }
+
+TEST(GroupComposition, PrintedTableColumnsAreAsWideAsTheirLongestText)
+{
+    ThreePeaks w;
+    computeGroupComposition(w.p);
+    // the texts of one printed line, left to right
+    auto line = [](const Drawing& page, int y) {
+        std::vector<const Shape*> texts;
+        for (const Shape& s : page.shapes)
+            if (s.kind == Shape::Kind::Text && s.y1 == y) texts.push_back(&s);
+        std::sort(texts.begin(), texts.end(), [](const Shape* a, const Shape* b) { return a->x1 < b->x1; });
+        return texts;
+    };
+    const Drawing page = groupCompositionPage(w.p, 300, 300, monospaced);
+    const std::vector<const Shape*> aromatics = line(page, 5 * 40);
+    ASSERT_EQ(aromatics.size(), 16u);
+    EXPECT_EQ(aromatics[0]->text, QStringLiteral("ароматические"));
+    // 13 characters from x = 20 end at 280; a digit's width (20) before the first number
+    EXPECT_GE(aromatics[1]->x1, 20 + 13 * 20 + 20);
+    for (std::size_t i = 1; i < aromatics.size(); ++i)
+        EXPECT_GE(aromatics[i]->x1, aromatics[i - 1]->x1 + monospaced(aromatics[i - 1]->text, 10) + 20) << i;
+    // the numbers of a column end where its heading ends
+    const std::vector<const Shape*> heading = line(page, 2 * 40);
+    ASSERT_EQ(heading.size(), 16u);
+    EXPECT_EQ(heading[1]->text, QStringLiteral("C2"));
+    for (std::size_t i = 1; i < heading.size(); ++i)
+        EXPECT_EQ(heading[i]->x1 + monospaced(heading[i]->text, 10), aromatics[i]->x1 + monospaced(aromatics[i]->text, 10)) << i;
+    // a page too narrow for the table at 10 points takes a smaller type
+    const int wide = heading.back()->x1 + monospaced(heading.back()->text, 10);
+    const Drawing narrow = groupCompositionPage(w.p, 300, 300, monospaced, wide - 1);
+    const std::vector<const Shape*> smaller = line(narrow, 5 * 40);
+    ASSERT_EQ(smaller.size(), 16u);
+    EXPECT_EQ(smaller[0]->fontSize, 9);
+    EXPECT_LE(smaller.back()->x1 + monospaced(smaller.back()->text, 9), wide - 1);
+}
+
 TEST(GroupComposition, PrintedPageFollowsTablrLines)
 {
     ThreePeaks w;
     w.p.chrom.fileName = QStringLiteral("/ws/DATA/DEMO/H1a.hrm");
     w.p.chrom.dataFolder = QStringLiteral("DEMO");
     computeGroupComposition(w.p);
-    const Drawing page = groupCompositionPage(w.p, 300, 300);
+    const Drawing page = groupCompositionPage(w.p, 300, 300, monospaced);
     EXPECT_NE(page.findText(QStringLiteral("Групповой состав бензина по хроматограмме DEMO/H1a.hrm")), nullptr);
     const Shape* rm = page.findText(QStringLiteral("Октановое число (РМ)   98.00"));
     ASSERT_NE(rm, nullptr);
