@@ -3,6 +3,7 @@
 #include "app/ui.h"
 #include "common/io_error.h"
 #include "common/real6.h"
+#include "common/text_file.h"
 
 namespace ze6r {
 
@@ -15,6 +16,12 @@ QString failureMessage(const std::exception& e)
 
 bool runAction(const Ui& ui, const std::function<void()>& action)
 {
+    // A user action reads each workspace file once, as it is when the action starts (another
+    // program may have changed it since the last one); an action run within another one goes on
+    // with what the outer one read.
+    static int depth = 0;
+    if (depth == 0) forgetTextFiles();
+    const QScopedValueRollback<int> nested(depth, depth + 1);
     try {
         action();
         return true;

@@ -5,6 +5,7 @@
 #include "common/file_replace.h"
 #include "common/io_error.h"
 #include "common/paths.h"
+#include "common/text_file.h"
 #include "common/workspace_lock.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ void copyMissing(const QString& from, const QString& to)
         if (it.fileInfo().isDir()) {
             makeDir(target);
         } else if (!QFileInfo::exists(target)) {
-            replaceFile(target, readWholeFile(path));
+            replaceTextFile(target, readWholeFile(path));
         }
     }
 }

@@ -4,6 +4,16 @@
 #include "common/file_replace.h"
 #include "common/io_error.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <time.h>
+
 
 namespace ze6r {
 
@@ -42,9 +52,130 @@ int firstBinaryLine(const QByteArray& bytes)
     return 0;
 }
 
-QStringList readTextLines(const QString& path)
+namespace {
+
+// What tells that a file on disk is still the one that was read: a file replaced through a
+// temporary is another inode, a file rewritten in place has another size or times.
+struct DiskIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const DiskIdentity& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<DiskIdentity> identityOf(const QByteArray& nativePath)
 {
-    return decodeTextLines(readWholeFile(path));
+    struct stat st {};
+    if (::stat(nativePath.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return DiskIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+struct CachedText {
+    DiskIdentity identity;
+    // Replaced by this program since it was read: until the replacement is on disk (a new
+    // identity), the file is read again each time, as an open action may hold its new content.
+    std::optional<DiskIdentity> replacedFrom;
+    QByteArray bytes;
+    QStringList lines;
+};
+
+// The text files read so far, by absolute path. The workspace's library, archive, dictionaries
+// and tables are read by several steps of every action; each is decoded once and read again
+// only when it changed.
+class TextFileCache {
+public:
+    QStringList lines(const QString& path)
+    {
+        const QString key = keyOf(path);
+        const QByteArray native = QFile::encodeName(path);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const std::optional<DiskIdentity> id = identityOf(native);
+        auto it = entries_.find(key);
+        if (it != entries_.end() && it->replacedFrom && (!id || !(*id == *it->replacedFrom))) it->replacedFrom.reset();
+        if (it != entries_.end() && !it->replacedFrom && id && it->identity == *id) return it->lines;
+
+        const QByteArray bytes = readWholeFile(path);  // held content of an open action included
+        if (!id) {
+            // Not on disk (yet): what an open action holds is no file to remember.
+            if (it != entries_.end()) entries_.erase(it);
+            return decodeTextLines(bytes);
+        }
+        if (it == entries_.end()) {
+            if (total_ + bytes.size() > kMaxCachedBytes) clear();
+            it = entries_.insert(key, CachedText{});
+        } else {
+            total_ -= it->bytes.size();
+        }
+        if (it->bytes != bytes) {
+            it->lines = decodeTextLines(bytes);
+            it->bytes = bytes;
+        }
+        total_ += bytes.size();
+        it->identity = *id;
+        return it->lines;
+    }
+
+    // The file at path was given these bytes, on disk at once or held by an open action.
+    void replaced(const QString& path, const std::optional<DiskIdentity>& before, const QByteArray& bytes)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const QString key = keyOf(path);
+        auto it = entries_.find(key);
+        // The bytes it already had: every reader sees them, held or not.
+        if (it != entries_.end() && before && it->identity == *before && it->bytes == bytes) return;
+        if (it != entries_.end()) {
+            total_ -= it->bytes.size();
+            entries_.erase(it);
+        }
+        // A file that was not on disk is not remembered until it is; one that was is read again
+        // until its replacement is there.
+        if (before) entries_.insert(key, CachedText{*before, before, {}, {}});
+    }
+
+    void forgetAll()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        clear();
+    }
+
+private:
+    static constexpr qsizetype kMaxCachedBytes = 64 * 1024 * 1024;
+    static QString keyOf(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+    void clear()
+    {
+        entries_.clear();
+        total_ = 0;
+    }
+
+    std::mutex mutex_;
+    QHash<QString, CachedText> entries_;
+    qsizetype total_ = 0;
+};
+
+TextFileCache& textFileCache()
+{
+    static TextFileCache cache;
+    return cache;
+}
+
+}  // namespace
+
+QStringList readTextLines(const QString& path) { return textFileCache().lines(path); }
+
+void forgetTextFiles() { textFileCache().forgetAll(); }
+
+void replaceTextFile(const QString& path, const QByteArray& bytes)
+{
+    const std::optional<DiskIdentity> before = identityOf(QFile::encodeName(path));
+    replaceFile(path, bytes);
+    textFileCache().replaced(path, before, bytes);
 }
 
 QString readFirstLine(const QString& path)
@@ -65,7 +196,7 @@ QByteArray encodeTextLines(const QStringList& lines)
 
 void writeTextLines(const QString& path, const QStringList& lines)
 {
-    replaceFile(path, encodeTextLines(lines));
+    replaceTextFile(path, encodeTextLines(lines));
 }
 
 QString field(const QString& line, int pos, int len)

@@ -9,12 +9,22 @@ namespace ze6r {
 constexpr int kMaxLineLength = 255;
 
 // Reads every line of the file, each cut to 255 characters. Throws IoError when the file is
-// missing or unreadable.
+// missing or unreadable. A file is read and decoded once: later calls give the lines they gave
+// before without reading while the file on disk is the same (device, inode, size, modification
+// and change times to the nanosecond). What an open ActionFiles scope holds for the file is what
+// is read.
 QStringList readTextLines(const QString& path);
+// Forgets every file read so far: the next readTextLines of each reads it again. A window's
+// action starts with this, so that it reads each file once, as the user left it.
+void forgetTextFiles();
 // Reads the first line of the file ("" for an empty file). Throws IoError as readTextLines.
 QString readFirstLine(const QString& path);
 // Replaces the whole file by these lines (crash-safe, see replaceFile). Each line ends in CRLF.
 void writeTextLines(const QString& path, const QStringList& lines);
+// Replaces a text file by these bytes, as replaceFile does. A text file the program reads again is
+// replaced through here or writeTextLines, never through replaceFile itself: readTextLines must
+// learn that the content an action holds for the file is no longer what is on disk.
+void replaceTextFile(const QString& path, const QByteArray& bytes);
 QByteArray encodeTextLines(const QStringList& lines);
 QStringList decodeTextLines(const QByteArray& bytes);
 // The 1-based number of the first line that no text file of the program holds: a line with a

@@ -342,7 +342,7 @@ bool saveGroupSample(Program& p)
         for (int col = 1; col <= 14; ++col) row += QLatin1Char(' ') + p.composition.weightGrid[g][col];
         lines << row;
     }
-    replaceFile(path, encodeTextLines(lines));
+    writeTextLines(path, lines);
     return true;
 }
 

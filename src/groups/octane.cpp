@@ -78,7 +78,7 @@ void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposit
     // once, whole, with all 22 lines.
     QByteArray whole = readWholeFile(tablrPath);
     whole += encodeTextLines({QStringLiteral("Октановое число (РМ)") + octaneText(result.rmOctane)});
-    replaceFile(tablrPath, whole);
+    replaceTextFile(tablrPath, whole);
 }
 
 }  // namespace ze6r

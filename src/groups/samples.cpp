@@ -146,7 +146,7 @@ void deletePattern(const Program& p, int selectedPattern)
     if (selectedPattern < 1) return;
     const QString path = samplesPath(p.programDir);
     const QStringList lines = readTextLines(path);
-    replaceFile(path, encodeTextLines(withoutPattern(lines, selectedPattern)));
+    writeTextLines(path, withoutPattern(lines, selectedPattern));
 }
 
 }  // namespace ze6r

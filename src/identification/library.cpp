@@ -166,8 +166,8 @@ void replaceLibrary(const Program& p, const QStringList& lines)
     const QString dat = libraryPath(p);
     // piano.bak takes the old library before piano.dat takes the new one, both or neither.
     ActionFiles save;
-    replaceFile(libraryBackupPath(p), readWholeFile(dat));
-    replaceFile(dat, encodeTextLines(lines));
+    replaceTextFile(libraryBackupPath(p), readWholeFile(dat));
+    writeTextLines(dat, lines);
     save.commit();
 }
 

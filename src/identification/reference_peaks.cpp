@@ -11,6 +11,7 @@
 #include "identification/library.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -189,7 +190,7 @@ void identifyReferences(Program& p)
         QStringList out{key};
         if (!pp.isEmpty()) out += pp.mid(1, sectionEnd(pp, 0) - 1);
         out += pp;
-        replaceFile(archive, encodeTextLines(out));
+        writeTextLines(archive, out);
         p.state.processingBlocked = 0;
         writeActiveStandard(p, key);
         pp = out;
@@ -280,7 +281,12 @@ void saveReferences(Program& p)
     const bool russian = p.settings.russianNames;
     const QString key = buildStandardKey(p);
     const QStringList library = readLibraryLines(libraryPath(p));
-    const int first = firstSubstanceLine(library);
+    // The first substance line of each name, found through a hash: a walk of the library for
+    // every named peak was most of the time of this save.
+    QHash<QString, qsizetype> lineOfName;
+    const qsizetype first = firstSubstanceLine(library);
+    for (qsizetype i = library.size() - 1; i >= first; --i)
+        lineOfName.insert(libraryName(library[i], russian), i);  // walking back, the first one stays
 
     QStringList out{key};
     for (int k = 1; k <= t.peakCount; ++k) {
@@ -289,12 +295,9 @@ void saveReferences(Program& p)
         // name whichever language reads the archive.
         QString english = t.peakName[k];
         QString russianName = t.peakName[k];
-        for (int i = first; i < library.size(); ++i) {
-            if (libraryName(library[i], russian) == t.peakName[k]) {
-                english = libraryName(library[i], false);
-                russianName = libraryName(library[i], true);
-                break;
-            }
+        if (const auto line = lineOfName.constFind(t.peakName[k]); line != lineOfName.cend()) {
+            english = libraryName(library[*line], false);
+            russianName = libraryName(library[*line], true);
         }
         out << referenceEntryLine(p, k, english, russianName);
     }
@@ -306,7 +309,7 @@ void saveReferences(Program& p)
         }
         out << old[i++];
     }
-    replaceFile(referenceArchivePath(p), encodeTextLines(out));
+    writeTextLines(referenceArchivePath(p), out);
     writeActiveStandard(p, key);
     p.state.processingBlocked = 0;
     setReferenceEntries(p.refs, readReferenceSection(out, 0, russian));

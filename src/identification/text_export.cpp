@@ -4,6 +4,7 @@
 #include "common/file_replace.h"
 #include "common/io_error.h"
 #include "common/paths.h"
+#include "common/text_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ void exportTextTable(Program& p)
         throw IoError(p.documentsDir, QStringLiteral("нет каталога документов"));
     // The lines are copied byte for byte: the copy is what the peak table wrote.
     const QString copy = findCi(p.documentsDir, QStringLiteral("tabl.txt"));
-    replaceFile(copy, table);
+    replaceTextFile(copy, table);
     const QString shown = QDir::toNativeSeparators(copy);
     p.ui.report(QStringLiteral("Таблица пиков записана в файл ") + shown);
     if (!p.ui.openDocument(copy))

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace ze6r;
 
 TEST(Rounding, NearestGoesToEvenTruncDropsTheFraction)
@@ -12,6 +15,21 @@ TEST(Rounding, NearestGoesToEvenTruncDropsTheFraction)
     EXPECT_EQ(nearest(1.5L), 2);
     EXPECT_EQ(truncate(-2.7L), -2);
     EXPECT_EQ(truncate(2.7L), 2);
+}
+
+TEST(Rounding, LimitingToSixteenBitsDropsTheFractionEvenAHairBelowAnInteger)
+{
+    // Values closer to an integer than a double can tell: the fraction is still there.
+    const long double hair = std::ldexp(1.0L, -60);
+    struct Case { long double x; int want; };
+    const Case cases[] = {
+        {2 - hair, 1},       {-(2 - hair), -1},    {1 - hair, 0},         {-(1 - hair), 0},
+        {32767 - hair * 8192, 32766}, {-32767 + hair * 8192, -32766}, {2.0L, 2},  {-2.0L, -2},
+        {0.5L, 0},           {-0.5L, 0},           {32767.0L, 32767},     {32767.9L, 32767},
+        {-32768.0L, -32768}, {-32768.9L, -32768},  {1e30L, 32767},        {-1e30L, -32768},
+        {std::numeric_limits<long double>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clamp16(c.x), c.want) << static_cast<double>(c.x);
 }
 
 TEST(Notation, Table)

@@ -104,3 +104,77 @@ TEST(Paths, FoundWithoutRegardToCase)
     EXPECT_EQ(findCi(dir.filePath("space"), "new.trp"), dir.filePath("space/new.trp"));
     EXPECT_EQ(listCi(dir.filePath("space/Data"), "*.hrm").size(), 2);
 }
+
+namespace {
+
+// Writes bytes in place (the same inode), as an editor or another installation may.
+void writeInPlace(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+// The lines of a file are remembered between reads; every way the file can change under them
+// must still give its present content.
+TEST(TextFileReading, RemembersALibraryOnlyWhileItIsUnchanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("piano.dat"));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    writeInPlace(path, "first\r\n");
+    setModificationTime(path, old);
+    EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("first")});
+    EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("first")});
+
+    // In place, same size, the old time put back: the change time still tells.
+    writeInPlace(path, "other\r\n");
+    setModificationTime(path, old);
+    EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("other")});
+
+    // In place, same size, within the same second as the last write.
+    writeInPlace(path, "third\r\n");
+    EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("third")});
+    writeInPlace(path, "forth\r\n");
+    EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("forth")});
+
+    // Replaced through a temporary, and removed.
+    writeTextLines(path, {QStringLiteral("fifth")});
+    EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("fifth")});
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_THROW(readTextLines(path), IoError);
+}
+
+TEST(TextFileReading, AnActionReadsWhatItHoldsAndADroppedActionLeavesTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pp"));
+    writeInPlace(path, "#old\r\n");
+    setModificationTime(path, QDateTime::currentDateTime().addSecs(-3600));
+    ASSERT_EQ(readTextLines(path), QStringList{QStringLiteral("#old")});
+    {
+        ActionFiles action;
+        writeTextLines(path, {QStringLiteral("#held")});
+        EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("#held")});
+        EXPECT_EQ(readFirstLine(path), QStringLiteral("#held"));
+    }  // dropped: nothing was written
+    EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("#old")});
+    {
+        ActionFiles action;
+        writeTextLines(path, {QStringLiteral("#new")});
+        EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("#new")});
+        action.commit();
+    }
+    EXPECT_EQ(readTextLines(path), QStringList{QStringLiteral("#new")});
+
+    // A file new to the disk, held and then dropped, is still missing.
+    const QString fresh = dir.filePath(QStringLiteral("tabl.txt"));
+    {
+        ActionFiles action;
+        writeTextLines(fresh, {QStringLiteral("table")});
+        EXPECT_EQ(readTextLines(fresh), QStringList{QStringLiteral("table")});
+    }
+    EXPECT_THROW(readTextLines(fresh), IoError);
+}

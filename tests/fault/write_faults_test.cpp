@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "common/file_replace.h"
 #include "common/io_error.h"
+#include "common/text_file.h"
 #include "fixtures/copy_tree.h"
 #include "fixtures/workspace_files.h"
 #include "groups/group_composition.h"
@@ -117,6 +118,8 @@ struct ActionCase {
 // the demo standard mixture opened and processed (and its peak table for R and "St").
 std::unique_ptr<Program> prepared(const QString& ws, Action a, QStringList& said)
 {
+    // Files remembered from the run before would spare opens the sweep counts on.
+    forgetTextFiles();
     auto p = std::make_unique<Program>();
     p->programDir = ws;
     p->ui.inform = [&said](const QString& t) { said << t; };
@@ -213,7 +216,9 @@ TEST_P(ActionFaults, EveryFailingCallLeavesOldOrNewFilesAndIsReported)
             ++runs;
         }
     }
-    EXPECT_GT(runs, 10);
+    // An R reads the library and the tables the road before it read already: its calls are
+    // those of oktan, tabl.txt and the replacement of tablr.txt.
+    EXPECT_GT(runs, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, ActionFaults,
