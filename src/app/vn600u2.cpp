@@ -3,6 +3,7 @@
 #include "app/action.h"
 #include "app/app_windows.h"
 #include "app/forms.h"
+#include "app/former_marking.h"
 #include "app/help1.h"
 #include "app/help_text.h"
 #include "app/program.h"
@@ -214,9 +215,12 @@ void TForm1::buildMenu()
     redoItem = addItem(this, QStringLiteral("Повторить"), QStringLiteral("Повторить отменённое исправление"),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     redoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    formerMarkingItem = addItem(this, QStringLiteral("Вернуть прежнюю разметку"),
+                                QStringLiteral("Разметка, записанная в файле до последней таблицы пиков"), {});
     file->addSeparator();
     file->addAction(undoItem);
     file->addAction(redoItem);
+    file->addAction(formerMarkingItem);
     connect(file, &QMenu::aboutToShow, this, [this] { updateUndoItems(); });
     // the user guide beside the context help of F1
     guideItem = addItem(this, QStringLiteral("Руководство пользователя"),
@@ -278,6 +282,11 @@ void TForm1::buildMenu()
         if (p.state.viewState == 4) ze6r::refillPeakTableGrid(*this, p);
         updateUndoItems();
     };
+    connect(formerMarkingItem, &QAction::triggered, this, [this] {
+        bool restored = false;
+        ze6r::runAction(p.ui, [&] { restored = ze6r::restoreFormerMarking(p); });
+        if (restored) collapsePeakTablePanel();
+    });
     connect(undoItem, &QAction::triggered, this, [this, afterStep] {
         ze6r::runAction(p.ui, [this] { p.edits.undo(); });
         afterStep();

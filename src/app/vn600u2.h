@@ -79,6 +79,7 @@ public:
     QAction* csvItem = nullptr;     // Таблица CSV: the peak table for spreadsheets
     QAction* undoItem = nullptr;   // Отменить (Ctrl+Z): the last edit not yet saved
     QAction* redoItem = nullptr;   // Повторить (Ctrl+Shift+Z, Ctrl+Y)
+    QAction* formerMarkingItem = nullptr;  // Вернуть прежнюю разметку: the marks before the last Enter
     // The undo and redo items say what they would do (or stand disabled).
     void updateUndoItems();
     // The last chromatograms opened, newest first, as "Файл" lists them.

@@ -1,6 +1,7 @@
 #include "identification/peak_table_grid.h"
 
 #include "app/action.h"
+#include "app/former_marking.h"
 #include "app/edit_steps.h"
 #include "app/program.h"
 #include "app/vn600u2.h"
@@ -151,7 +152,8 @@ void runPeakTableBuild(TForm1& w, Program& p)
     if (p.state.viewState != 1) return;
     bool built = false;
     runAction(p.ui, [&] {
-        buildPeakTable(p);
+        // the marks the file held before are kept for "Вернуть прежнюю разметку"
+        keepFormerMarkingAround(p, [&] { buildPeakTable(p); });
         built = true;
     });
     if (!built && p.state.viewState != 4) return;

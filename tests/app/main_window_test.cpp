@@ -127,7 +127,7 @@ TEST(MainWindow, MenuCaptionsHintsAndShortcuts)
     for (QAction* a : w.main->menuBar()->actions().first()->menu()->actions())
         if (a->isVisible()) file << (a->isSeparator() ? QStringLiteral("-") : plain(a->text()));
     EXPECT_EQ(file, QStringList({"Открыть", "Инвертировать", "Таблица TXT", "Изображения", "-", "Параметры обработки",
-                                 "-", "Отменить", "Повторить", "-", "Импорт…", "Таблица CSV", "-",
+                                 "-", "Отменить", "Повторить", "Вернуть прежнюю разметку", "-", "Импорт…", "Таблица CSV", "-",
                                  "Руководство пользователя"}));
     EXPECT_EQ(w.main->guideItem->shortcut().toString(QKeySequence::PortableText), QStringLiteral("Shift+F1"));
 }

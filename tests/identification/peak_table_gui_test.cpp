@@ -1,8 +1,12 @@
 #include "identification/peak_table_fixture.h"
 
 #include "app/app_windows.h"
+#include "app/former_marking.h"
 #include "app/forms.h"
 #include "app/vn600u2.h"
+#include "chromatogram/hrm_file.h"
+#include "chromatogram/hrm_generator.h"
+#include "common/file_replace.h"
 #include "groups/grsost.h"
 #include "passport/pasport.h"
 #include "view/paint_box.h"
@@ -259,6 +263,70 @@ TEST_F(MainWindowTable, ANameClearedInTheTableIsUndoneWithItsConcentrations)
     EXPECT_EQ(table(), named);  // tabl.txt as before the change
     QTest::keyClick(main.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(p.peaks.peakName[3], QStringLiteral("?"));
+}
+
+}  // namespace
+}  // namespace ze6r::testing
+
+namespace ze6r::testing {
+namespace {
+
+TEST_F(MainWindowTable, TheMarksBeforeEnterAreKeptAndComeBackOnceTheRecordIsTheSame)
+{
+    const QString file = currentHrmPath(p);
+    const QByteArray original = readWholeFile(file);
+    QTest::keyClick(main.get(), Qt::Key_Return);
+    ASSERT_EQ(p.state.viewState, 4);
+    const QByteArray marked = readWholeFile(file);
+    ASSERT_NE(marked, original);  // Enter wrote its marks into the file
+    const QString kept = formerMarkingPath(p, file);
+    EXPECT_EQ(readWholeFile(kept), original);
+    EXPECT_TRUE(kept.endsWith(".prev"));  // no list of chromatograms shows it
+    EXPECT_FALSE(kept.contains("/DATA/"));
+
+    QStringList asked;
+    p.ui.confirm = [&](const QString& q) {
+        asked << q;
+        return true;
+    };
+    main->formerMarkingItem->trigger();
+    ASSERT_EQ(asked.size(), 1) << said.join('|').toStdString();
+    EXPECT_EQ(readWholeFile(file), original);
+    EXPECT_EQ(readWholeFile(kept), marked);  // and back again the next time
+    EXPECT_EQ(p.state.viewState, 1);         // opened again with the marks it had
+
+    // a record that changed since (another acquisition under the name) keeps what it holds
+    QByteArray other = marked;
+    other[2 * 30] = char(other[2 * 30] + 1);  // a raw word of the signal
+    replaceFile(file, other);
+    said.clear();
+    main->formerMarkingItem->trigger();
+    EXPECT_EQ(readWholeFile(file), other);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains("не возвращена")) << said[0].toStdString();
+}
+
+TEST(FormerMarking, SameRecordIsTheHeaderSignalAndCommentApartFromTheMarks)
+{
+    HrmSpec spec;
+    spec.durationSec = 60;
+    spec.peaks = {{20, 800, 1}, {40, 500, 1}};
+    spec.comment = QStringLiteral("бензин");
+    spec.marks = {{100, 150, 'M'}};
+    const QByteArray a = buildHrm(spec);
+    HrmSpec remarked = spec;
+    remarked.marks = {{100, 140, 'M'}, {200, 260, 'B'}};
+    remarked.header[19] = 4;
+    remarked.lastWord = 300;
+    HrmSpec commented = spec;
+    commented.comment = QStringLiteral("бензин А");
+    HrmSpec resampled = spec;
+    resampled.noiseCounts = 2;
+    EXPECT_TRUE(sameRecordApartFromMarks(a, buildHrm(remarked)));
+    EXPECT_FALSE(sameRecordApartFromMarks(a, buildHrm(commented)));
+    EXPECT_FALSE(sameRecordApartFromMarks(a, buildHrm(resampled)));
+    EXPECT_FALSE(sameRecordApartFromMarks(a, QByteArray(a.size(), '\x7f')));
+    EXPECT_FALSE(sameRecordApartFromMarks(QByteArray(), QByteArray()));
 }
 
 }  // namespace
