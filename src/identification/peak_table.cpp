@@ -165,7 +165,9 @@ void buildPeakTable(Program& p)
         if (kind != 'B' && kind != 'E' && kind != 'G') t.peakKind[k] = 'M';
     }
     saveMarking(p);
-    saveReferences(p);
+    // References that could not be placed are neither archived nor used: the table would name
+    // every peak between them from the wrong place, so it gets no row.
+    if (!saveReferences(p)) p.refs.referenceCount = 0;
     p.state.viewState = 4;
     subtractBaseline(p);
     // The library does not change within one build: it is read once for all the steps.

@@ -101,6 +101,65 @@ void setReferenceEntries(ReferenceList& refs, const ReferenceList& read)
     refs.referenceName = read.referenceName;
     refs.referencePeakNo = read.referencePeakNo;
     refs.referenceTime = read.referenceTime;
+    refs.referenceExpectedPastMarking = read.referenceExpectedPastMarking;
+}
+
+void moveEntry(ReferenceList& refs, int to, int from)
+{
+    refs.referenceName[to] = refs.referenceName[from];
+    refs.referencePeakNo[to] = refs.referencePeakNo[from];
+    refs.referenceTime[to] = refs.referenceTime[from];
+    refs.referenceExpectedPastMarking[to] = refs.referenceExpectedPastMarking[from];
+}
+
+QString minutesText(long double seconds)
+{
+    return fmtF(seconds / 60.0L, 0, 2).trimmed() + QStringLiteral(" мин");
+}
+
+// The peak that carries reference r: its own peak when that still bears its name, else the first
+// peak of that name; 0 when no peak does (a list left by an earlier chromatogram).
+int peakOfReference(const Program& p, int r)
+{
+    const PeakTable& t = p.peaks;
+    const QString& name = p.refs.referenceName[r];
+    const int own = p.refs.referencePeakNo[r];
+    if (own >= 1 && own <= t.peakCount && t.peakName[own] == name) return own;
+    for (int k = 1; k <= t.peakCount; ++k)
+        if (t.peakName[k] == name) return k;
+    return 0;
+}
+
+// Why the named peaks cannot stand as the standard's references, or an empty text. A reference
+// expected past the last marked peak sits on whatever peak was nearest, and references whose
+// peaks do not follow the list's order have been put on each other's places: archiving either
+// would carry the misplacement to every later chromatogram of the standard.
+QString placementProblem(const Program& p)
+{
+    const ReferenceList& refs = p.refs;
+    const PeakTable& t = p.peaks;
+    const QString kept = QStringLiteral(". Реперы в архиве pp не изменены; таблица пиков без реперов не строится.");
+    int previous = 0, previousRef = 0;
+    for (int r = 1; r <= refs.referenceCount; ++r) {
+        const int k = peakOfReference(p, r);
+        if (refs.referenceExpectedPastMarking[r] > 0 && k != 0) {
+            const long double lastSec = t.peakCount > 0 ? sampleTimeSec(p.chrom, t.peakApex[t.peakCount]) : 0;
+            return QStringLiteral("Репер ") + refs.referenceName[r] + QStringLiteral(" не размещён: он ожидался на ") +
+                   minutesText(refs.referenceExpectedPastMarking[r]) +
+                   QStringLiteral(", за последним отмеченным пиком (") + minutesText(lastSec) + QLatin1Char(')') + kept;
+        }
+        if (k == 0) continue;
+        if (previous != 0 && k <= previous) {
+            return QStringLiteral("Репер ") + refs.referenceName[r] + QStringLiteral(" не размещён: его пик ") +
+                   QString::number(k) + QStringLiteral(" (") + minutesText(sampleTimeSec(p.chrom, t.peakApex[k])) +
+                   QStringLiteral(") не позже пика ") + QString::number(previous) + QStringLiteral(" (") +
+                   minutesText(sampleTimeSec(p.chrom, t.peakApex[previous])) + QStringLiteral(") репера ") +
+                   refs.referenceName[previousRef] + QStringLiteral(", стоящего в списке раньше") + kept;
+        }
+        previous = k;
+        previousRef = r;
+    }
+    return QString();
 }
 
 bool validPeak(const Program& p, int k) { return k >= 1 && k <= p.peaks.peakCount; }
@@ -163,6 +222,7 @@ void identifyReferences(Program& p)
 {
     PeakTable& t = p.peaks;
     ReferenceList& refs = p.refs;
+    refs.referenceExpectedPastMarking.fill(0);
     if (t.peakCount < kMinPeaksForReferences) return;
     const bool russian = p.settings.russianNames;
     const QString key = buildStandardKey(p);
@@ -231,8 +291,10 @@ void identifyReferences(Program& p)
     refs.referenceTimeScale =
         refs.mainReferencePoint != 0 ? toReal6(t.peakApex[chosen] / refs.mainReferencePoint) : 1.0L;
 
+    const int markingEnd = t.peakEnd[t.peakCount];
     for (int r = 1; r <= refs.referenceCount; ++r) {
         const long double expected = refs.referenceTime[r] * samplesPerSecond * refs.referenceTimeScale;
+        if (expected > markingEnd) refs.referenceExpectedPastMarking[r] = expected / samplesPerSecond;
         best = kNoDistance;
         chosen = 0;
         for (int k = 1; k <= t.peakCount; ++k) {
@@ -256,15 +318,24 @@ void identifyReferences(Program& p)
         }
     }
     if (p.method.mainReferencePeak == t.peakCount) p.state.processingBlocked = 2;
+    // References whose peaks do not follow the list's order are not found either: one of them
+    // sits on another's peak, and every name between them would be taken from the wrong place.
+    int previous = 0;
+    for (int r = 1; r <= refs.referenceCount; ++r) {
+        const int k = refs.referencePeakNo[r];
+        if (k == 0) continue;
+        if (k <= previous) p.state.processingBlocked = 2;
+        previous = std::max(previous, k);
+    }
     if (p.state.processingBlocked == 2) {
         p.ui.redraw();
         p.ui.inform(QStringLiteral("Невозможно найти реперы. Уменьшите Up min."));
     }
 }
 
-void saveReferences(Program& p)
+bool saveReferences(Program& p)
 {
-    if (!signalMaySave(p, QStringLiteral("Реперы не сохранены"))) return;
+    if (!signalMaySave(p, QStringLiteral("Реперы не сохранены"))) return false;
     const PeakTable& t = p.peaks;
     // A chromatogram with no named peak (fewer than 50 peaks, or a blank run) has no references
     // to give: writing its empty section would wipe the standard's stored references, and the
@@ -276,7 +347,12 @@ void saveReferences(Program& p)
     for (int k = 1; k <= t.peakCount && !anyNamed; ++k) anyNamed = t.peakName[k] != kUnnamed;
     if (!anyNamed) {
         setReferenceEntries(p.refs, ReferenceList{});
-        return;
+        return true;
+    }
+    const QString problem = placementProblem(p);
+    if (!problem.isEmpty()) {
+        p.ui.inform(problem);
+        return false;
     }
     const bool russian = p.settings.russianNames;
     const QString key = buildStandardKey(p);
@@ -313,6 +389,7 @@ void saveReferences(Program& p)
     writeActiveStandard(p, key);
     p.state.processingBlocked = 0;
     setReferenceEntries(p.refs, readReferenceSection(out, 0, russian));
+    return true;
 }
 
 bool deleteReference(Program& p, int r)
@@ -322,11 +399,7 @@ bool deleteReference(Program& p, int r)
     const int peak = refs.referencePeakNo[r];
     if (validPeak(p, peak) && p.peaks.peakName[peak] == p.method.mainReferenceName) return false;
     if (validPeak(p, peak)) p.peaks.peakName[peak] = kUnnamed;
-    for (int i = r; i < refs.referenceCount; ++i) {
-        refs.referenceName[i] = refs.referenceName[i + 1];
-        refs.referencePeakNo[i] = refs.referencePeakNo[i + 1];
-        refs.referenceTime[i] = refs.referenceTime[i + 1];
-    }
+    for (int i = r; i < refs.referenceCount; ++i) moveEntry(refs, i, i + 1);
     --refs.referenceCount;
     p.ui.refresh(Window::References);
     p.ui.redraw();
@@ -345,11 +418,7 @@ QList<ReferenceChoice> insertReference(Program& p, int r, bool* inserted)
     r = std::clamp(r, 1, refs.referenceCount + 1);
     int peak;
     if (r <= refs.referenceCount) {
-        for (int i = refs.referenceCount; i >= r; --i) {
-            refs.referenceName[i + 1] = refs.referenceName[i];
-            refs.referencePeakNo[i + 1] = refs.referencePeakNo[i];
-            refs.referenceTime[i + 1] = refs.referenceTime[i];
-        }
+        for (int i = refs.referenceCount; i >= r; --i) moveEntry(refs, i + 1, i);
         const int next = refs.referencePeakNo[r + 1];
         peak = next == 1 ? 1 : next - 1;
     } else {
@@ -360,6 +429,7 @@ QList<ReferenceChoice> insertReference(Program& p, int r, bool* inserted)
     refs.referenceName[r].clear();
     refs.referencePeakNo[r] = std::uint8_t(peak);
     refs.referenceTime[r] = validPeak(p, peak) ? toReal6(sampleTimeSec(p.chrom, p.peaks.peakApex[peak])) : 0;
+    refs.referenceExpectedPastMarking[r] = 0;  // placed by the analyst
     if (inserted) *inserted = true;
 
     const bool russian = p.settings.russianNames;

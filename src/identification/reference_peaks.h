@@ -34,11 +34,16 @@ QString referenceEntryLine(const Program& p, int k, const QString& englishName,
 // Places the references of the current standard on the peaks (every name "?" on entry).
 // Fewer than 50 peaks: nothing at all. Conditions without a section in pp: "Новая методика" and
 // a new section copied from the first one. Sets processingBlocked 0, or 2 on failure with the
-// message that says why. Throws IoError on a file failure.
+// message that says why; references placed on peaks out of the list's order are a failure too.
+// A reference expected past the last marked peak is still put on the nearest peak left, and
+// marked so that saveReferences does not archive it. Throws IoError on a file failure.
 void identifyReferences(Program& p);
 // Writes the named peaks as the current standard's section, first in pp, writes stt, and reads
-// the section back into the reference list. Throws IoError on a file failure.
-void saveReferences(Program& p);
+// the section back into the reference list. With no named peak pp and stt stay and the list
+// becomes empty. References that could not be placed (expected past the last marked peak, or on
+// peaks out of the list's order) are not written either: pp, stt and the list stay, the message
+// names the reference, and the result is false. Throws IoError on a file failure.
+bool saveReferences(Program& p);
 
 // Reference list window edits. Rows are 1-based; row referenceCount + 1 is the empty row.
 // Deletes reference r unless it is the empty row or the main reference; saves the list.

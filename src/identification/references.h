@@ -15,6 +15,10 @@ struct ReferenceList {
     std::array<QString, kMaxReferences + 1> referenceName;     // 1-based, library names
     std::array<std::uint8_t, kMaxReferences + 1> referencePeakNo{};
     std::array<long double, kMaxReferences + 1> referenceTime{};  // seconds, Real6, as in pp
+    // The time in seconds at which the last reference search expected reference r when that lies
+    // past the last marked peak (its peak is then only the nearest one left, not its own); 0 when
+    // it lies within the marking, or the reference came from a save or was placed by hand.
+    std::array<long double, kMaxReferences + 1> referenceExpectedPastMarking{};
     long double mainReferencePoint = 0;  // expected sample index of the main reference, Real6
     long double referenceTimeScale = 1;  // found apex / mainReferencePoint, Real6
 };

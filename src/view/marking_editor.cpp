@@ -147,6 +147,8 @@ void moveReferenceName(Program& p, int from, int to)
     for (int r = 1; r <= p.refs.referenceCount; ++r) {
         if (p.refs.referenceName[static_cast<std::size_t>(r)] == name) {
             p.refs.referencePeakNo[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(to);
+            // Put on its peak by the analyst: where the search expected it no longer matters.
+            p.refs.referenceExpectedPastMarking[static_cast<std::size_t>(r)] = 0;
             break;
         }
     }

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
 
 using namespace ze6r;
 
@@ -49,7 +51,8 @@ protected:
 
     // A chromatogram recorded under the same conditions as the demo file H3a (its header words),
     // 117 minutes long, with a peak of `height` counts at each of the given times.
-    QString sameConditions(const QString& name, const std::vector<double>& times, double height = 800)
+    QString sameConditions(const QString& name, const std::vector<double>& times, double height = 800,
+                           double sigma = 3)
     {
         const QByteArray source = readWholeFile(demo(QStringLiteral("H3a.hrm")));
         HrmSpec s;
@@ -58,16 +61,45 @@ protected:
         s.header[18] = 0;  // no stored marks
         s.durationSec = 7020;
         s.noiseCounts = 2;
-        for (double t : times) s.peaks.push_back(GenPeak{t, height, 3.0, 0});
+        for (double t : times) s.peaks.push_back(GenPeak{t, height, sigma, 0});
         s.comment = QStringLiteral("холостой опыт");
         const QString path = demo(name);
         writeHrm(path, s);
         return path;
     }
 
+    // The search failed as references out of the list's order do; Enter then archived nothing,
+    // said which reference has no place, and built a table without a row.
+    void expectMisplacedReferencesUnused(const BatchRun& r, const QString& base, const QByteArray& pp,
+                                         const QByteArray& stt) const
+    {
+        EXPECT_TRUE(r.errLines.contains(QStringLiteral("message: Невозможно найти реперы. Уменьшите Up min.")))
+            << r.err().toStdString();
+        const QRegularExpression placement(QStringLiteral(
+            "^message: Репер \\S+ не размещён: .* Реперы в архиве pp не изменены; таблица пиков без реперов не строится\\.$"));
+        EXPECT_EQ(r.errLines.filter(placement).size(), 1) << r.err().toStdString();
+        EXPECT_EQ(readWholeFile(at(QStringLiteral("SPACE/pp"))), pp);
+        EXPECT_EQ(readWholeFile(at(QStringLiteral("stt"))), stt);
+        EXPECT_EQ(readTextLines(out + QLatin1Char('/') + base + QStringLiteral("/tabl.txt")).size(), 4);
+    }
+
     QTemporaryDir dir;
     QString ws, out;
 };
+
+// A gasoline of every substance of the library, each at its time in the library's first
+// standard: more peaks than the marking can hold.
+std::vector<double> everySubstance(const QString& library)
+{
+    std::vector<double> times;
+    const QStringList lines = readTextLines(library);
+    bool substances = false;
+    for (const QString& line : lines) {
+        if (substances) times.push_back(double(readReal(field(line, 117, 7))));
+        substances = substances || line.startsWith(QLatin1Char('-'));
+    }
+    return times;
+}
 
 std::vector<double> blankTimes()
 {
@@ -137,4 +169,51 @@ TEST_F(DemoBatch, WorkspaceWithoutAnActiveStandardStillGivesEveryOutput)
     EXPECT_EQ(readTextLines(base + QStringLiteral("peaks.txt")).size(), 15);
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("stt")));
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("stt"))));
+}
+
+// A gasoline with more peaks than 255: the marking stops short of the heavy end, where the last
+// normal paraffins are expected. The stop is told; the references placed on the last peaks left
+// are neither archived nor used for a table.
+TEST_F(DemoBatch, GasolineBeyond255PeaksKeepsTheArchiveAndBuildsNoTableOnMisplacedReferences)
+{
+    const std::vector<double> times = everySubstance(at(QStringLiteral("piano.dat")));
+    ASSERT_GT(times.size(), 300u);
+    const QString gasoline = sameConditions(QStringLiteral("G1a.hrm"), times, 1500, 1.0);
+    const QByteArray pp = readWholeFile(at(QStringLiteral("SPACE/pp")));
+    const QByteArray stt = readWholeFile(at(QStringLiteral("stt")));
+    const BatchRun r =
+        runBatch({QStringLiteral("--workspace"), ws, QStringLiteral("--out"), out, QStringLiteral("--table"), gasoline});
+    // A file whose references were not found counts as not processed.
+    EXPECT_EQ(r.exitCode, 1) << r.err().toStdString();
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("[1/1] G1a.hrm: 255 peaks, references not found")))
+        << r.err().toStdString();
+
+    // The stop names the time of the 255th peak's end and the length of the record (117 min).
+    const QStringList peaks = readTextLines(out + QStringLiteral("/G1a/peaks.txt"));
+    ASSERT_EQ(peaks.size(), 255);
+    const QString reached = fmtF(readInteger(field(peaks[254], 16, 6)) * 0.24L / 60, 0, 2).trimmed();
+    EXPECT_TRUE(r.errLines.contains(QStringLiteral("message: Отмечено 255 пиков, больше список не вмещает: разметка "
+                                                   "остановлена на %1 мин из 117.00 мин, дальше пики не отмечены. При "
+                                                   "большем Up min отмечается меньше пиков.")
+                                        .arg(reached)))
+        << r.err().toStdString();
+    // The paraffins expected after the stop land on the last peaks left, out of order.
+    expectMisplacedReferencesUnused(r, QStringLiteral("G1a"), pp, stt);
+}
+
+// Up min 2.0 on a demo gasoline leaves the small peaks around toluene unmarked: the main
+// reference goes to a peak near 43 min, the scale stretches, and the heavy paraffins are
+// expected past the last marked peak; н-Додекан lands near 43 min too.
+TEST_F(DemoBatch, LargeUpMinThatMisplacesTheReferencesBuildsNoTableOnThem)
+{
+    QStringList settings = readTextLines(at(QStringLiteral("SPACE/treat.dat")));
+    ASSERT_GT(settings.size(), 5);
+    settings[4] = QStringLiteral(" 2.00000000000000E+0000");  // Up min, mV
+    writeTextLines(at(QStringLiteral("SPACE/treat.dat")), settings);
+    const QByteArray pp = readWholeFile(at(QStringLiteral("SPACE/pp")));
+    const QByteArray stt = readWholeFile(at(QStringLiteral("stt")));
+    const BatchRun r = runBatch({QStringLiteral("--workspace"), ws, QStringLiteral("--out"), out, QStringLiteral("--table"),
+                                 demo(QStringLiteral("H2a.hrm"))});
+    EXPECT_EQ(r.exitCode, 1) << r.err().toStdString();
+    expectMisplacedReferencesUnused(r, QStringLiteral("H2a"), pp, stt);
 }

@@ -152,6 +152,60 @@ TEST_F(References, NoPlaceLeftLeavesTheReferenceUnplaced)
     EXPECT_EQ(p.refs.referencePeakNo[3], 0);
 }
 
+TEST_F(References, PeaksOutOfTheListsOrderAreNotFoundAndNotArchived)
+{
+    const QStringList archive{key, entry(10, 100, "Butane", "Бутан"), entry(20, 200, "Isopentane", "Изопентан"),
+                              entry(21, 202.5, "Pentane", "Пентан")};
+    write("SPACE/pp", archive);
+    makePeaks(60, 100);
+    // Пентан is expected at 2025: with peak 20 taken by Изопентан, the nearest left is peak 19 at
+    // 1930 (95 samples off), before the peak of the reference listed ahead of it.
+    p.peaks.peakApex[19] = 1930;
+    p.peaks.peakApex[21] = 2130;
+    identifyReferences(p);
+    EXPECT_EQ(namedPeaks(), QStringList({"10:Бутан", "19:Пентан", "20:Изопентан"}));
+    EXPECT_EQ(p.state.processingBlocked, 2);
+    EXPECT_EQ(said, QStringList({"<redraw>", "Невозможно найти реперы. Уменьшите Up min."}));
+
+    // Enter after it: nothing goes into pp or stt, and the message names the misplaced reference.
+    said.clear();
+    EXPECT_FALSE(saveReferences(p));
+    EXPECT_EQ(read("SPACE/pp"), archive);
+    EXPECT_EQ(read("stt"), QStringList{key});  // as the search wrote it
+    EXPECT_EQ(said, QStringList{QStringLiteral("Репер Пентан не размещён: его пик 19 (3.22 мин) не позже пика 20 "
+                                               "(3.33 мин) репера Изопентан, стоящего в списке раньше. Реперы в "
+                                               "архиве pp не изменены; таблица пиков без реперов не строится.")});
+}
+
+TEST_F(References, ReferenceExpectedPastTheLastMarkedPeakIsNotArchived)
+{
+    const QStringList archive{key, entry(30, 300, "Butane", "Бутан"), entry(40, 400, "Pentane", "Пентан"),
+                              entry(90, 900, "Hexane", "Гексан")};
+    write("SPACE/pp", archive);
+    makePeaks(60, 100);  // the marking ends at sample 6005, 600.5 s
+    identifyReferences(p);
+    // Placed on the last peak in order, as the nearest one left: the search itself succeeds.
+    EXPECT_EQ(namedPeaks(), QStringList({"30:Бутан", "40:Пентан", "60:Гексан"}));
+    EXPECT_EQ(p.state.processingBlocked, 0);
+    EXPECT_TRUE(said.isEmpty());
+
+    EXPECT_FALSE(saveReferences(p));
+    EXPECT_EQ(read("SPACE/pp"), archive);
+    EXPECT_EQ(p.refs.referenceCount, 3);
+    EXPECT_EQ(said, QStringList{QStringLiteral("Репер Гексан не размещён: он ожидался на 15.00 мин, за последним "
+                                               "отмеченным пиком (10.00 мин). Реперы в архиве pp не изменены; "
+                                               "таблица пиков без реперов не строится.")});
+
+    // The analyst takes it out of the list: the others are archived.
+    said.clear();
+    EXPECT_TRUE(deleteReference(p, 3));
+    const QStringList pp = read("SPACE/pp");
+    ASSERT_EQ(pp.size(), 3);
+    EXPECT_TRUE(pp[1].startsWith("  30"));
+    EXPECT_TRUE(pp[2].startsWith("  40"));
+    EXPECT_TRUE(said.filter(QStringLiteral("не размещён")).isEmpty()) << said.join('|').toStdString();
+}
+
 TEST_F(References, LanguageMismatchAndEmptyArchive)
 {
     struct Case {

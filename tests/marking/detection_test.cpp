@@ -177,16 +177,33 @@ TEST(Detection, SignalsWithoutACompletePeakGiveNone)
     }
 }
 
-TEST(Detection, StopsAfter255AcceptedPeaks)
+TEST(Detection, StopsAfter255AcceptedPeaksAndSaysWhere)
 {
     std::vector<int> x;
     for (int i = 0; i < 300; ++i) appendPeak(x, 10, 50, 3, 6, 0);
     Program p = program();
+    p.chrom.adcFrequency = 12.5L;
+    p.chrom.decimation = 3;  // 0.24 s a sample
+    QStringList told;
+    p.ui.inform = [&told](const QString& t) { told << t; };
     setSignal(p, x);
     detectPeaks(p);
     ASSERT_EQ(p.peaks.peakCount, 255);
     // Each peak spans 22 samples; peak i starts one sample before its rise.
     for (int i : {1, 2, 255}) EXPECT_EQ(p.peaks.peakStart[i], 22 * (i - 1) + 9) << i;
+    // Peak 255 ends at sample 22 × 254 + 21 = 5609, 1346.16 s; the signal has 6600 samples, 1584 s.
+    EXPECT_EQ(told, QStringList{QStringLiteral("Отмечено 255 пиков, больше список не вмещает: разметка остановлена на "
+                                               "22.44 мин из 26.40 мин, дальше пики не отмечены. При большем Up min "
+                                               "отмечается меньше пиков.")});
+
+    // 254 peaks fit: nothing to tell.
+    x.resize(254 * 22);
+    x.insert(x.end(), 20, 0);
+    setSignal(p, x);
+    told.clear();
+    detectPeaks(p);
+    EXPECT_EQ(p.peaks.peakCount, 254);
+    EXPECT_TRUE(told.isEmpty());
 }
 
 TEST(Detection, PeakOpeningBeforeSample11TakesTheFirstSampleAsStartLevel)
