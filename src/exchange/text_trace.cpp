@@ -93,6 +93,12 @@ bool mentions(const QString& heading, const QStringList& tokens)
     return false;
 }
 
+// Seconds per unit of a time heading that names milliseconds; nothing for another unit.
+bool namesMilliseconds(const QString& heading)
+{
+    return mentions(heading, {QStringLiteral("ms"), QStringLiteral("msec"), QStringLiteral("milliseconds"), tr8("мс")});
+}
+
 std::optional<TimeUnit> timeUnitOf(const QString& heading)
 {
     if (mentions(heading, {QStringLiteral("min"), QStringLiteral("mins"), QStringLiteral("minutes"),
@@ -196,11 +202,13 @@ ImportedTrace readTextTrace(const QString& path, const ImportOptions& options)
     const QStringList headings = splitFields(heading, sep);
     TimeUnit unit = options.timeUnit;
     if (unit == TimeUnit::Auto && !headings.isEmpty()) unit = timeUnitOf(headings[0]).value_or(TimeUnit::Auto);
+    if (unit == TimeUnit::Auto && !headings.isEmpty() && namesMilliseconds(headings[0])) unit = TimeUnit::Seconds;
     if (unit == TimeUnit::Auto) {
         unit = TimeUnit::Minutes;
         t.notes << tr8("единица времени не названа: время взято в минутах");
     }
-    const double toSeconds = unit == TimeUnit::Minutes ? 60.0 : 1.0;
+    const bool milliseconds = options.timeUnit == TimeUnit::Auto && !headings.isEmpty() && namesMilliseconds(headings[0]);
+    const double toSeconds = milliseconds ? 0.001 : unit == TimeUnit::Minutes ? 60.0 : 1.0;
     for (double& x : times) x *= toSeconds;
 
     t.unit = options.signalUnit;

@@ -384,6 +384,7 @@ TEST(TextImport, DecimalStylesSeparatorsAndUnitsReadAlike)
         return QString::asprintf("%.5f;%.1f", m, mv * 1000).replace(QLatin1Char('.'), QLatin1Char(','));
     };
     const auto tabSeconds = [](double m, double mv) { return QString::asprintf("%.3f\t%.7f", m * 60, mv / 1000); };
+    const auto milliseconds = [](double m, double mv) { return QString::asprintf("%.0f;%.4f", m * 60000, mv); };
     const auto blanksComma = [](double m, double mv) {
         return QString::asprintf("  %.5f   %.4f", m, mv).replace(QLatin1Char('.'), QLatin1Char(','));
     };
@@ -394,6 +395,7 @@ TEST(TextImport, DecimalStylesSeparatorsAndUnitsReadAlike)
         {"no heading: minutes and mV taken and said", QString(), blanksComma, {},
          {QStringLiteral("время взято в минутах"), QStringLiteral("значения взяты в мВ")}},
         {"no heading, units by option", QString(), tabSeconds, {TimeUnit::Seconds, QStringLiteral("V")}, {}},
+        {"milliseconds named", QStringLiteral("Time [ms];Signal [mV]"), milliseconds, {}, {}},
     };
     QByteArray reference;
     for (const Case& c : cases) {
