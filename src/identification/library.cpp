@@ -188,7 +188,9 @@ LibraryTable loadLibraryTable(const Program& p)
     sm = sm.mid(0, 64);
     const QStringList stt = readIfExists(activeStandardPath(p));
     const QString active = stt.isEmpty() ? QString() : stt.first().left(kStandardKeyCompared);
-    const QStringList lines = readLibraryLines(libraryPath(p));
+    // The window shows the fields as texts and converts nothing, so a number no real holds,
+    // which the analysis readers refuse, opens here and can be mended.
+    const QStringList lines = readTextLines(libraryPath(p));
 
     LibraryTable table;
     int i = 0;
@@ -249,7 +251,8 @@ QStringList composeLibrary(const QStringList& old, const LibraryTable& table, bo
 
 void saveLibraryTable(const Program& p, const LibraryTable& table)
 {
-    const QStringList old = readLibraryLines(libraryPath(p));
+    // Only the standard lines are copied from the old file: its numbers are not read again.
+    const QStringList old = readTextLines(libraryPath(p));
     replaceLibrary(p, composeLibrary(old, table, p.settings.russianNames));
 }
 

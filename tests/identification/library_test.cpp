@@ -241,6 +241,27 @@ TEST_F(LibrarySave, DeletingStandardZeroOfThreeMovesTheOthersLeft)
     EXPECT_EQ(read("piano.bak"), QStringList({s0, s1, s2, sep, pentane, hexane}));
 }
 
+TEST_F(LibrarySave, ANumberNoRealHoldsCanBeMendedInTheWindow)
+{
+    // The analysis readers refuse such a library by its line; the window that shows the cells
+    // as texts must still open it and save the corrected value, or the library could only be
+    // mended outside the program.
+    const QString pentane = substanceLine({"n-Pentane", "н-Пентан", "P5", 500, 1.125, 72.15, 0.626, 36.07, 62,
+                                           timeField(300.5, true)});
+    QString damaged = pentane;
+    damaged.replace(93, 8, QStringLiteral("1.0E+039"));
+    write("piano.dat", {"#S0", "-", damaged});
+
+    LibraryTable table = loadLibraryTable(p);
+    ASSERT_EQ(table.substances.size(), 1);
+    EXPECT_EQ(table.substances[0].cells[5], QStringLiteral("1.0E+039"));
+    table.substances[0].cells[5] = QStringLiteral("0.626");
+    saveLibraryTable(p, table);
+    EXPECT_EQ(read("piano.dat"), QStringList({"#S0", "-", pentane}));
+    EXPECT_EQ(read("piano.bak"), QStringList({"#S0", "-", damaged}));
+    EXPECT_NO_THROW(readLibraryLines(path("piano.dat")));
+}
+
 TEST(LibraryCompose, NumbersAreReformattedAndAtMost16StandardFieldsKept)
 {
     QStringList old;
