@@ -203,6 +203,19 @@ TForm9::TForm9(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     Label14->setToolTip(QStringLiteral("Начальное значение"));
     Label15 = makeLabel(fitted, QStringLiteral("Label15"), QStringLiteral("r"), 186, 8, 86);
     Label15->setToolTip(QStringLiteral("Коэффициент корреляции"));
+    // each reading has its caption under it: the readings themselves are bare numbers
+    Label10Caption = makeLabel(measured, QStringLiteral("Label10Caption"), QStringLiteral("дата"), 6, 30, 80);
+    Label11Caption = makeLabel(measured, QStringLiteral("Label11Caption"), QStringLiteral("время, дней"), 90, 30, 74);
+    Label12Caption = makeLabel(measured, QStringLiteral("Label12Caption"), QStringLiteral("содерж., %"), 166, 30, 78);
+    Label13Caption = makeLabel(fitted, QStringLiteral("Label13Caption"), QStringLiteral("наклон a"), 6, 30, 86);
+    Label14Caption = makeLabel(fitted, QStringLiteral("Label14Caption"), QStringLiteral("начальное b"), 96, 30, 86);
+    Label15Caption = makeLabel(fitted, QStringLiteral("Label15Caption"), QStringLiteral("корреляция r"), 186, 30, 86);
+    for (QLabel* l : {Label10Caption, Label11Caption, Label12Caption, Label13Caption, Label14Caption, Label15Caption}) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(7);
+        l->setFont(f);
+        l->setStyleSheet(QStringLiteral("color: gray;"));
+    }
     for (QLabel* l : {Label10, Label11, Label12, Label13, Label14, Label15}) {
         QFont f(QStringLiteral("Courier New"));
         f.setStyleHint(QFont::Monospace);
@@ -329,6 +342,7 @@ void TForm9::showTrend()
     Label14->setText(ze6r::fmtF(t.interceptB, 10, 5));
     Label15->setText(ze6r::fmtF(t.correlationR, 10, 5));
     Label16->setText(QStringLiteral("Вещество: ") + t.trendName);
+    Label11Caption->setText(QStringLiteral("время, ") + ze6r::unitWordRu(t.themeUnit));
     showReadout();
 }
 

@@ -70,6 +70,14 @@ public:
     QLabel* Label14 = nullptr;
     QLabel* Label15 = nullptr;
     QLabel* Label16 = nullptr;
+    // The captions under the ruler's readings and the line's parameters (Label11's names the
+    // theme's time unit).
+    QLabel* Label10Caption = nullptr;
+    QLabel* Label11Caption = nullptr;
+    QLabel* Label12Caption = nullptr;
+    QLabel* Label13Caption = nullptr;
+    QLabel* Label14Caption = nullptr;
+    QLabel* Label15Caption = nullptr;
     QLabel* Label17 = nullptr;
     QLabel* Label18 = nullptr;
     QLabel* Image1 = nullptr;

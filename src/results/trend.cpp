@@ -49,9 +49,9 @@ void fewPoints(Program& p)
 PlotFrame screenFrame() { return PlotFrame{36, 4, kTrendWidth - 4, kTrendHeight - 14}; }
 
 bool computeTrendScale(long double& tMin, long double& tMax, long double& yMin, long double& yMax,
-                       const PlotFrame& frame, bool checkShort, TrendScale& s)
+                       const PlotFrame& frame, bool checkShort, TrendScale& s, long double oneDay)
 {
-    if (checkShort && !(tMax - tMin >= 1)) return false;
+    if (checkShort && !(tMax - tMin >= oneDay)) return false;
     if (!finite(tMin) || !finite(tMax) || !finite(yMin) || !finite(yMax)) return false;
     s.tStep = toReal6(decadeStep(tMax - tMin));
     if (yMax - yMin < 0.1L) {
@@ -88,7 +88,7 @@ TrendLine fitTrendLine(const ThemeState& t)
     int n = 0;
     for (int r = 1; r <= t.rowCount; ++r) {
         if (!t.rows[r].rowKept) continue;
-        const long double d = t.rows[r].rowDay, y = t.trendValue[r];
+        const long double d = rowTime(t, r), y = t.trendValue[r];
         st += d, sy += y, sty += d * y, stt += d * d, syy += y * y;
         ++n;
     }
@@ -114,15 +114,46 @@ QPoint trendPixel(const TrendScale& s, const PlotFrame& f, long double day, long
     return QPoint(clamp16(finite(x) ? x : 0.0L), clamp16(finite(y) ? y : 0.0L));
 }
 
+namespace {
+
+char16_t unitLetter(const QString& unit) { return unit.isEmpty() ? u'\0' : unit[0].unicode(); }
+
+}  // namespace
+
 QString unitWord(const QString& unit)
 {
-    switch ((unit.isEmpty() ? QChar() : unit[0]).unicode()) {
+    switch (unitLetter(unit)) {
     case 'd': return QStringLiteral("days");
     case 'h': return QStringLiteral("hour");
     case 'm': return QStringLiteral("mon");
     case 'n': return QStringLiteral("min");
     default: return QString();
     }
+}
+
+QString unitWordRu(const QString& unit)
+{
+    switch (unitLetter(unit)) {
+    case 'h': return QStringLiteral("часов");
+    case 'm': return QStringLiteral("месяцев");
+    case 'n': return QStringLiteral("минут");
+    default: return QStringLiteral("дней");
+    }
+}
+
+long double unitsPerDay(const QString& unit)
+{
+    switch (unitLetter(unit)) {
+    case 'h': return 24;
+    case 'm': return 0.0333L;
+    case 'n': return 1440;
+    default: return 1;
+    }
+}
+
+long double rowTime(const ThemeState& t, int r)
+{
+    return toReal6(t.rows[r].rowDay * unitsPerDay(t.themeUnit));
 }
 
 RulerReadout rulerReadout(const ThemeState& t, const PlotFrame& f)
@@ -132,23 +163,23 @@ RulerReadout rulerReadout(const ThemeState& t, const PlotFrame& f)
     out.time = s.tStart + (t.trendRulerX - f.left) * (s.tEnd - s.tStart) / (static_cast<long double>(s.tCount) * s.tPixels);
     out.timeText = fmtF(out.time, 8, 1);
     out.contentText = QStringLiteral("  *");
-    if (t.rowCount >= 1 && !(out.time > t.rows[t.rowCount].rowDay)) {
+    if (t.rowCount >= 1 && !(out.time > rowTime(t, t.rowCount))) {
         int r = 1;
-        while (r <= t.rowCount && !(t.rows[r].rowDay > out.time)) ++r;
+        while (r <= t.rowCount && !(rowTime(t, r) > out.time)) ++r;
         if (r > t.rowCount) {
             // On the last row's day itself: its value.
             out.contentText = fmtF(t.trendValue[t.rowCount], 8, 3);
         } else if (r > 1) {
-            const long double d0 = t.rows[r - 1].rowDay, d1 = t.rows[r].rowDay;
+            const long double d0 = rowTime(t, r - 1), d1 = rowTime(t, r);
             const long double v0 = t.trendValue[r - 1], v1 = t.trendValue[r];
             // r is the first row after the ruler, so d1 > d0 whenever the rows are in date order;
             // rows out of order give no interval here.
             if (d1 > d0) out.contentText = fmtF(v0 + (v1 - v0) * (out.time - d0) / (d1 - d0), 8, 3);
         }
     }
-    // The time axis counts days whatever the theme's unit word, so the day under the ruler is
-    // row 1's day plus the ruler's time.
-    out.dateText = approximateDate(out.time + t.firstDay);
+    // The time axis counts in the theme's unit: the day under the ruler is row 1's day plus the
+    // ruler's time turned back into days.
+    out.dateText = approximateDate(out.time / unitsPerDay(t.themeUnit) + t.firstDay);
     return out;
 }
 
@@ -168,7 +199,7 @@ Drawing trendDrawing(const ThemeState& t, const TrendScale& s, const PlotFrame& 
     }
     const int lastX = f.left + s.tCount * s.tPixels;
     if (style.printed)
-        d.text(lastX - 20 * fs, f.bottom - 52, QStringLiteral("t-to, дней"), kMaroon, fs);
+        d.text(lastX - 20 * fs, f.bottom - 52, QStringLiteral("t-to, ") + unitWordRu(t.themeUnit), kMaroon, fs);
     else
         d.text(lastX - 60, f.bottom - 12, QStringLiteral("t-to,") + unitWord(t.themeUnit), kMaroon, fs);
     for (int k = 0; k <= s.yCount; ++k) {
@@ -182,9 +213,9 @@ Drawing trendDrawing(const ThemeState& t, const TrendScale& s, const PlotFrame& 
     d.text(f.left + 10, f.bottom - s.yCount * s.yPixels + 2, QStringLiteral("C/Co,%"), kMaroon, fs);
 
     const int q = style.square;
-    QPoint previous = t.rowCount >= 1 ? trendPixel(s, f, t.rows[1].rowDay, t.trendValue[1]) : QPoint();
+    QPoint previous = t.rowCount >= 1 ? trendPixel(s, f, rowTime(t, 1), t.trendValue[1]) : QPoint();
     for (int r = 1; r <= t.rowCount; ++r) {
-        const QPoint at = trendPixel(s, f, t.rows[r].rowDay, t.trendValue[r]);
+        const QPoint at = trendPixel(s, f, rowTime(t, r), t.trendValue[r]);
         // Every row's square is green, a kept row's is painted over in maroon: the maroon one
         // alone gives the same picture.
         if (!t.rows[r].rowKept) {
@@ -249,12 +280,12 @@ void drawOverview(Program& p)
     t.tMin = t.yMin = 1e9L;
     t.tMax = t.yMax = -1e9L;
     for (int r = 1; r <= t.rowCount; ++r) {
-        t.tMin = std::min(t.tMin, t.rows[r].rowDay);
-        t.tMax = std::max(t.tMax, t.rows[r].rowDay);
+        t.tMin = std::min(t.tMin, rowTime(t, r));
+        t.tMax = std::max(t.tMax, rowTime(t, r));
         t.yMin = std::min(t.yMin, t.trendValue[r]);
         t.yMax = std::max(t.yMax, t.trendValue[r]);
     }
-    if (!computeTrendScale(t.tMin, t.tMax, t.yMin, t.yMax, screenFrame(), true, t.scale)) {
+    if (!computeTrendScale(t.tMin, t.tMax, t.yMin, t.yMax, screenFrame(), true, t.scale, unitsPerDay(t.themeUnit))) {
         fewPoints(p);
         t.view = BaseView::Table;
         return;
@@ -310,7 +341,7 @@ bool endDrag(Program& p, QPoint at)
     t.yMin = toReal6(s.yStart + (f.bottom - y1) * dy);
     t.yMax = toReal6(s.yStart + (f.bottom - y0) * dy);
     t.fragmentShown = true;
-    if (!computeTrendScale(t.tMin, t.tMax, t.yMin, t.yMax, f, true, t.scale)) {
+    if (!computeTrendScale(t.tMin, t.tMax, t.yMin, t.yMax, f, true, t.scale, unitsPerDay(t.themeUnit))) {
         fewPoints(p);
         return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// The trend of one theme column: values relative to row 1 against the days since row 1, the
+// The trend of one theme column: values relative to row 1 against the time since row 1 in the
+// theme's unit (days, hours, months or minutes), the
 // axis scale, the least-squares line through the kept rows, the ruler readout, the fragment
 // zoom, and the picture as a list of shapes that the window (or a page) paints.
 #include "groups/group_drawing.h"
@@ -24,10 +25,10 @@ constexpr int kTrendHeight = 321;
 PlotFrame screenFrame();
 
 // The scale for the data range on a frame. When checkShort is set and the time span is under
-// one day the result is false and nothing is computed. A value span under 0.1 is widened by 0.05
+// one day (oneDay units of the axis) the result is false and nothing is computed. A value span under 0.1 is widened by 0.05
 // on each side, in the range itself.
 bool computeTrendScale(long double& tMin, long double& tMax, long double& yMin, long double& yMax,
-                       const PlotFrame& frame, bool checkShort, TrendScale& scale);
+                       const PlotFrame& frame, bool checkShort, TrendScale& scale, long double oneDay = 1);
 // Decimals shown for a step: 3 below 0.1, otherwise the powers of ten that make it whole.
 int stepDecimals(long double step);
 
@@ -50,6 +51,14 @@ struct RulerReadout {
 RulerReadout rulerReadout(const ThemeState& t, const PlotFrame& f);
 // The unit word of the time axis by themeUnit's first character ("" for an unknown unit).
 QString unitWord(const QString& unit);
+// The same unit in Russian, as the printed axis and the ruler's caption name it ("дней" for "d"
+// and for an unknown unit).
+QString unitWordRu(const QString& unit);
+// Time units per day of the theme's unit: "d" 1, "h" 24, "m" 0.0333, "n" 1440 (an unknown unit
+// counts days). The time axis, the line and the ruler count in that unit.
+long double unitsPerDay(const QString& unit);
+// The time of row r on the axis: its days since row 1 in the theme's unit.
+long double rowTime(const ThemeState& t, int r);
 
 // Shapes of the plot: axes and labels, every point, the maroon polyline of the kept rows and
 // (withLine) the green line from tMin to tMax.

@@ -186,20 +186,43 @@ TEST(TrendUnits, TheUnitWordComesFromTheFirstCharacter)
     for (const auto& [unit, word] : cases) EXPECT_EQ(unitWord(QString::fromUtf8(unit)), QString::fromUtf8(word)) << unit;
 }
 
-TEST(TrendUnits, TheApproximateDateCountsDaysWhateverTheUnit)
+TEST(TrendUnits, TheTimeAxisTheLineAndTheRulerCountInTheThemesUnit)
 {
-    // Rows are days apart in every theme: a month-unit theme's ruler ten days on reads ten days on.
-    for (const QString& unit : {QStringLiteral("d"), QStringLiteral("m"), QStringLiteral("h"), QStringLiteral("n")}) {
+    // Two rows 20 days apart, 2.0 and 2.2: 100 and 110 % of row 1.
+    const struct {
+        const char* unit;
+        long double tMax;     // row 2 on the axis
+        long double tEnd;     // the axis' end
+        const char* slope;    // 10 % over tMax
+        const char* caption;  // of the printed axis and of the ruler's time
+        int gridLine;         // a vertical line whose time is 15 days or just over
+        const char* time;
+    } cases[] = {
+        {"d", 20, 25, "   0.50000", "дней", 3, "    15.0"},
+        {"m", 0.666L, 0.75L, "  15.01502", "месяцев", 4, "     0.5"},
+        {"h", 480, 500, "   0.02083", "часов", 0, "     0.0"},
+        {"n", 28800, 30000, "   0.00035", "минут", 0, "     0.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
         ThemeWorkspace w;
         w.theme(QStringLiteral("TEST"), {QStringLiteral("C5")},
-                {{QStringLiteral("15.03.2003"), {2.0L}}, {QStringLiteral("04.04.2003"), {2.2L}}}, unit);
+                {{QStringLiteral("15.03.2003"), {2.0L}}, {QStringLiteral("04.04.2003"), {2.2L}}}, QString::fromUtf8(c.unit));
         activateBaseWindow(w.p);
         plotTrend(w.p, 1);
-        ASSERT_EQ(w.p.theme.scale.tStart, 0);
-        moveTrendRuler(w.p, screenFrame().left + w.p.theme.scale.tCount * w.p.theme.scale.tPixels / 2);
-        const RulerReadout r = rulerReadout(w.p.theme, screenFrame());
-        EXPECT_EQ(r.timeText, QStringLiteral("    12.5")) << unit.toStdString();
-        EXPECT_EQ(r.dateText, QStringLiteral("28.3.2003")) << unit.toStdString();
+        const ThemeState& t = w.p.theme;
+        ASSERT_TRUE(t.scaleValid);
+        EXPECT_DOUBLE_EQ(double(t.tMax), double(toReal6(c.tMax)));
+        EXPECT_DOUBLE_EQ(double(t.scale.tEnd), double(c.tEnd));
+        EXPECT_EQ(fmtF(t.slopeA, 10, 5), QString::fromUtf8(c.slope));
+        EXPECT_EQ(unitWordRu(t.themeUnit), QString::fromUtf8(c.caption));
+        const Drawing printed = trendDrawing(t, t.scale, screenFrame(), TrendStyle{8, 4, true, true}, 0, 0);
+        EXPECT_NE(printed.findText(QStringLiteral("t-to, ") + QString::fromUtf8(c.caption)), nullptr);
+        // the ruler on a grid line reads that line's time, and the day under it whatever the unit
+        moveTrendRuler(w.p, screenFrame().left + c.gridLine * t.scale.tPixels);
+        const RulerReadout r = rulerReadout(t, screenFrame());
+        EXPECT_EQ(r.timeText, QString::fromUtf8(c.time));
+        EXPECT_EQ(r.dateText, c.gridLine ? QStringLiteral("31.3.2003") : QStringLiteral("16.3.2003"));
     }
 }
 
