@@ -26,7 +26,7 @@ struct Setup {
     QTemporaryDir dir;
     Program p;
 
-    Setup()
+    explicit Setup(int rowCount = kRows)
     {
         p.programDir = dir.path();
         QDir(dir.path()).mkdir(QStringLiteral("SPACE"));
@@ -36,7 +36,7 @@ struct Setup {
         for (int c = 1; c <= kColumns; ++c) lines << QStringLiteral("C%1").arg(c + 1);
         lines << kThemeRule;
         const QDate start(2020, 1, 1);
-        for (int r = 0; r < kRows; ++r) {
+        for (int r = 0; r < rowCount; ++r) {
             QString line = fmtI(r + 1, 5) + QLatin1Char(' ') + dateText(start.addDays(r)) + kRowTime;
             for (int c = 1; c <= kColumns; ++c) line += fmtF(10 + c + 0.001L * ((r * 37 + c * 11) % 1000), 8, 3);
             lines << line;
@@ -80,6 +80,33 @@ void BM_LoadAndPlotTheme(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadAndPlotTheme)->Unit(benchmark::kMillisecond);
+
+// Loading and plotting as the window does it, each time a user action of its own (the theme file
+// is read anew), for 1000 and 10 000 rows: the cost must grow with the rows and no faster. Again:
+// the previous load's table is still there and goes; first: the window shows no theme yet.
+void loadAndPlotRows(benchmark::State& state, bool again)
+{
+    Setup s(static_cast<int>(state.range(0)));
+    loadTheme(s.p);
+    for (auto _ : state) {
+        if (!again) {
+            state.PauseTiming();
+            s.p.theme = ThemeState{};
+            readBaseDat(s.p);
+            state.ResumeTiming();
+        }
+        forgetTextFiles();
+        loadTheme(s.p);
+        plotTrend(s.p, 7);
+        Drawing d = screenTrendDrawing(s.p.theme);
+        benchmark::DoNotOptimize(d.shapes.data());
+    }
+    state.counters["rows"] = s.p.theme.rowCount;
+}
+void BM_LoadAndPlotThemeAgain(benchmark::State& state) { loadAndPlotRows(state, true); }
+void BM_LoadAndPlotThemeFirst(benchmark::State& state) { loadAndPlotRows(state, false); }
+BENCHMARK(BM_LoadAndPlotThemeAgain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndPlotThemeFirst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPlotAndPaintTheme(benchmark::State& state)
 {

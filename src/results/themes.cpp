@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace ze6r {
 
 namespace {
@@ -93,6 +95,28 @@ void clearTable(ThemeState& t)
     t.grid.assign(1, QStringList{kDateHeading});
 }
 
+// to = field(line, pos, len), in the buffer to already has: a theme loaded again refills the
+// cells of the last one instead of freeing some 200 000 strings and allocating them anew.
+void takeField(QString& to, const QString& line, int pos, int len)
+{
+    if (pos < 1 || pos > line.size() || len <= 0) {
+        to = QString();
+        return;
+    }
+    const QStringView from = QStringView(line).mid(pos - 1, len);
+    if (to.isDetached() && to.capacity() >= from.size()) {
+        to.resize(0);
+        to.append(from);
+    } else {
+        to = from.toString();
+    }
+}
+
+bool blank(const QString& line)
+{
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 // The theme's table from the lines of its file.
 void takeTheme(ThemeState& t, const QStringList& lines)
 {
@@ -102,29 +126,33 @@ void takeTheme(ThemeState& t, const QStringList& lines)
     int next = 0;
     const QStringList names = columnNamesOf(lines, &next);
     t.columnCount = static_cast<int>(names.size());
-    t.grid.clear();
-    t.grid.push_back(QStringList{kDateHeading} + names);
-    t.rows.assign(1, ThemeRow{});
-    t.rows.reserve(lines.size() - next + 1);
-    t.grid.reserve(lines.size() - next + 1);
+    if (t.grid.empty()) t.grid.emplace_back();
+    t.grid[0] = QStringList{kDateHeading} + names;
+    if (t.rows.empty()) t.rows.emplace_back();
+    t.rows[0] = ThemeRow{};
+    std::size_t r = 0;
     for (int i = next; i < lines.size(); ++i) {
         const QString& line = lines[i];
         // A blank line (an editor's trailing newline) holds no analysis.
-        if (line.trimmed().isEmpty()) continue;
-        ThemeRow row;
-        row.rowNumber = field(line, 1, 6);
-        row.rowTime = field(line, 17, 6);
-        QStringList cells;
-        cells.reserve(t.columnCount + 1);
-        cells << field(line, 7, 10);
-        for (int c = 1; c <= t.columnCount; ++c) cells << field(line, kFirstCellPos + kCellWidth * (c - 1), kCellWidth);
+        if (blank(line)) continue;
+        ++r;
+        if (r >= t.rows.size()) t.rows.emplace_back();
+        if (r >= t.grid.size()) t.grid.emplace_back();
+        ThemeRow& row = t.rows[r];
+        takeField(row.rowNumber, line, 1, 6);
+        takeField(row.rowTime, line, 17, 6);
+        row.rowKept = true;
+        QStringList& cells = t.grid[r];
+        cells.resize(t.columnCount + 1);
+        takeField(cells[0], line, 7, 10);
+        for (int c = 1; c <= t.columnCount; ++c) takeField(cells[c], line, kFirstCellPos + kCellWidth * (c - 1), kCellWidth);
         row.rowDay = dayNumberOfText(cells[0]);
-        t.rows.push_back(row);
-        t.grid.push_back(cells);
     }
-    t.rowCount = static_cast<int>(t.rows.size()) - 1;
+    t.rows.resize(r + 1);
+    t.grid.resize(r + 1);
+    t.rowCount = static_cast<int>(r);
     t.firstDay = t.rowCount > 0 ? toReal6(t.rows[1].rowDay) : 0;
-    for (int r = 1; r <= t.rowCount; ++r) t.rows[r].rowDay = toReal6(t.rows[r].rowDay - t.firstDay);
+    for (int k = 1; k <= t.rowCount; ++k) t.rows[k].rowDay = toReal6(t.rows[k].rowDay - t.firstDay);
     t.pendingDeletions = 0;
 }
 

@@ -105,6 +105,35 @@ TEST(Themes, ABlankLineIsNoRow)
     EXPECT_EQ(w.p.theme.grid[2][1], QStringLiteral("   2.000"));
 }
 
+TEST(Themes, AThemeLoadedAfterALargerOneShowsOnlyItsOwnRowsAndCells)
+{
+    ThemeWorkspace w;
+    w.theme(QStringLiteral("BIG"), {QStringLiteral("C5"), QStringLiteral("C6"), QStringLiteral("C7")}, rowsEvery(30, 2));
+    // A short theme: one column, a row whose line ends before the cell, and a row marked for
+    // deletion in the theme before it must not stay marked.
+    QStringList small = themeLines({QStringLiteral("C5")}, {{dateAfter(0), {1}}, {dateAfter(4), {2}}});
+    small << (fmtI(9, 5) + QLatin1Char(' ') + dateAfter(6));
+    writeTextLines(w.space(QStringLiteral("SMALL.db")), small);
+    w.baseDat(QStringLiteral("BIG"));
+    activateBaseWindow(w.p);
+    ASSERT_EQ(w.p.theme.rowCount, 30);
+    w.p.theme.rows[2].rowKept = false;
+    w.p.theme.themeName = QStringLiteral("SMALL");
+    loadTheme(w.p);
+    const ThemeState& t = w.p.theme;
+    ASSERT_EQ(t.rowCount, 3);
+    ASSERT_EQ(t.grid.size(), 4u);
+    ASSERT_EQ(t.rows.size(), 4u);
+    EXPECT_EQ(t.columnCount, 1);
+    EXPECT_EQ(t.grid[0], (QStringList{QStringLiteral("Дата анализа"), QStringLiteral("C5")}));
+    EXPECT_EQ(t.grid[2], (QStringList{dateAfter(4), QStringLiteral("   2.000")}));
+    EXPECT_EQ(t.grid[3], (QStringList{dateAfter(6), QString()}));
+    EXPECT_TRUE(t.rows[2].rowKept);
+    EXPECT_EQ(t.rows[3].rowNumber, QStringLiteral("    9 "));
+    EXPECT_EQ(t.rows[3].rowTime, QString());
+    EXPECT_EQ(t.rows[3].rowDay, 6);
+}
+
 TEST(Themes, MoreThan255RowsAreAllLoadedAndSaved)
 {
     ThemeWorkspace w;
