@@ -150,13 +150,13 @@ void refillPeakTableGrid(TForm1& w, Program& p)
 void runPeakTableBuild(TForm1& w, Program& p)
 {
     if (p.state.viewState != 1) return;
-    bool built = false;
     runAction(p.ui, [&] {
         // the marks the file held before are kept for "Вернуть прежнюю разметку"
         keepFormerMarkingAround(p, [&] { buildPeakTable(p); });
-        built = true;
     });
-    if (!built && p.state.viewState != 4) return;
+    // A build refused before it began, or failed before the table stage, leaves the picture's
+    // stage as it was; one that failed later shows what it had computed.
+    if (p.state.viewState != 4) return;
     // the view's buttons follow the table stage first (the group composition and print buttons
     // come on), then the marking buttons the table has no use for go off
     w.refresh();

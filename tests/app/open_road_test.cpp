@@ -170,3 +170,31 @@ TEST_F(DemoRoad, OpeningAnotherChromatogramLeavesThePeakTableStage)
     EXPECT_EQ(main->Splitter1->sizes().value(1), 120);
     EXPECT_EQ(main->windowTitle(), caption(demo(QStringLiteral("H3a.hrm"))));
 }
+
+// The file on screen damaged after it was opened, and processed again (as leaving the parameters
+// window does): its reading is refused, and Enter then builds no table from the signal in memory
+// and writes nothing; the window stays in the picture's stage.
+TEST_F(DemoRoad, EnterWritesNothingForASignalTheFileNoLongerHolds)
+{
+    const QString h2 = demo(QStringLiteral("H2a.hrm"));
+    open(h2);
+    ASSERT_EQ(p.state.viewState, 1);
+    const QByteArray damaged(300, '\x7f');
+    replaceFile(h2, damaged);
+    told.clear();
+    main->onReprocess();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Файл H2a.hrm не загружен: "))) << told[0].toStdString();
+    const QString pp = joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("pp")});
+    const QByteArray ppBefore = readWholeFile(pp);
+
+    QTest::keyClick(main.get(), Qt::Key_Return);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[1], QStringLiteral("Таблица пиков не построена: сигнал в памяти не прочитан из файла H2a.hrm. "
+                                      "Откройте файл заново."));
+    EXPECT_EQ(p.state.viewState, 1);
+    EXPECT_EQ(main->StringGrid1->rowCount(), 0);
+    EXPECT_EQ(main->Splitter1->sizes().value(1), 4);
+    EXPECT_EQ(readWholeFile(h2), damaged);
+    EXPECT_EQ(readWholeFile(pp), ppBefore);
+}
