@@ -201,6 +201,8 @@ TMainView::TMainView(TForm1& form, Program& program) : QObject(&form), w(form), 
     Panel9->setObjectName(QStringLiteral("Panel9"));
     Panel9->setAutoFillBackground(true);
     auto* widthRow = new QHBoxLayout(Panel9);
+    // no higher than the comment line it stands on, so the time axis under it stays in view
+    widthRow->setContentsMargins(6, 1, 2, 1);
     widthRow->addWidget(new QLabel(QStringLiteral("Ширина фрагмента, мин"), Panel9));
     Edit2 = new QLineEdit(Panel9);
     Edit2->setObjectName(QStringLiteral("Edit2"));
@@ -353,7 +355,10 @@ void TMainView::showFragmentWidth()
 {
     ze6r::enterHelpTopic(p, 25);
     Edit2->setText(ze6r::fmtI(p.settings.fragmentWidthMin, 8));
-    Panel9->move(8, w.Edit1->geometry().bottom() + 8);
+    // over the right end of the comment line: the picture and its time axis stay in view
+    const QRect comment = w.Edit1->geometry();
+    Panel9->move(std::max(comment.left(), comment.right() - Panel9->width() + 1),
+                 comment.top() + (comment.height() - Panel9->height()) / 2);
     Panel9->show();
     Panel9->raise();
     Edit2->setFocus();

@@ -9,6 +9,9 @@
 
 namespace ze6r {
 
+// The height of a line of the picture's 8-point text: texts placed closer than this collide.
+constexpr int kTextHeight = 14;
+
 const std::array<std::uint32_t, 10> kCurveColours = {
     plotcolour::blue,   plotcolour::green,   plotcolour::red,    plotcolour::olive, plotcolour::navy,
     plotcolour::fuchsia, plotcolour::maroon, plotcolour::teal,  plotcolour::purple, plotcolour::gray};
@@ -141,14 +144,16 @@ void drawFrameAndSignalAxis(Program& p, PlotScene& s)
     const int B = static_cast<int>(nearestInt(static_cast<long double>(v.plotBottom - v.zeroLineY) / P));
     s.frame(v.plotLeft, v.plotTop, v.plotRight, v.plotBottom, plotcolour::navy);
     s.line(v.plotLeft, v.zeroLineY, v.plotRight, v.zeroLineY, plotcolour::navy);
-    s.text(v.plotRight - 2, v.plotBottom - 15,
-           QStringLiteral("мВxE") + QString::number(p.chrom.rangeExponent % 10), plotcolour::navy);
+    const int unitTop = v.plotBottom - 15;
+    s.text(v.plotRight - 2, unitTop, QStringLiteral("мВxE") + QString::number(p.chrom.rangeExponent % 10), plotcolour::navy);
     for (int i = -B; i <= N - B; ++i) {
         const int y = v.zeroLineY - i * P;
         if (y > v.plotBottom - 8 || y < v.plotTop) continue;
         s.line(v.plotRight, y, v.plotRight + 4, y, plotcolour::navy);
         s.line(v.plotLeft - 4, y, v.plotLeft, y, plotcolour::navy);
-        if (P >= 12 || i == N - B || i == 0)
+        // a label that would cover the unit text in the corner is left out; its tick stays
+        const bool onUnit = y - 6 + kTextHeight > unitTop;
+        if ((P >= 12 || i == N - B || i == 0) && !onUnit)
             s.text(v.plotRight + 5, y - 6, fmtF(v.tickLabelMultiplier * i * 1000, 5, 0), plotcolour::navy);
     }
     v.countsPerPixel = a.countsPerPixel;
@@ -317,8 +322,10 @@ void drawIdentifiedNames(Program& p, PlotScene& s)
             }
         }
     }
+    // The count stands just above the band of the unidentified peaks' blue ticks (from
+    // plotBottom - 20 down), clear of them.
     if (!v.fragmentMode)
-        s.text(v.plotLeft + 30, v.plotBottom - 20,
+        s.text(v.plotLeft + 30, v.plotBottom - 20 - kTextHeight - 2,
                peakCountText(p) + QStringLiteral(", не опознано ") + QString::number(unidentified) + QLatin1Char('.'),
                plotcolour::navy);
 }

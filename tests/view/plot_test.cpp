@@ -46,10 +46,14 @@ TEST(PlotAxis, UnmagnifiedPlotOf300PixelsHasTicksEvery14PixelsLabelledInTens)
     }
     EXPECT_NE(s.findText(QStringLiteral("    0")), nullptr);
     EXPECT_NE(s.findText(QStringLiteral("   10")), nullptr);
-    EXPECT_NE(s.findText(QStringLiteral("  -40")), nullptr);
+    EXPECT_NE(s.findText(QStringLiteral("  -30")), nullptr);
     EXPECT_NE(s.findText(QStringLiteral("  160")), nullptr);
     EXPECT_EQ(s.findText(QStringLiteral("  -50")), nullptr);  // below the bottom margin
-    EXPECT_NE(s.findText(QStringLiteral("мВxE0")), nullptr);
+    // -40 would cover the unit text in the corner: its tick stands, its label is left out
+    EXPECT_EQ(s.findText(QStringLiteral("  -40")), nullptr);
+    const PlotStep* unit = s.findText(QStringLiteral("мВxE0"));
+    ASSERT_NE(unit, nullptr);
+    for (const PlotStep* l : labels) EXPECT_LE(l->y1 + 14, unit->y1) << l->text.toStdString();
 }
 
 TEST(PlotAxis, VerticalScaleIsClampedAndTheClampedValueStays)
@@ -333,7 +337,16 @@ TEST(PlotNames, TableStageColoursNamesByTheirIdentification)
     f.p.refs.referencePeakNo[1] = 1;
 
     PlotScene overview = redrawTable(f.p);
-    EXPECT_NE(overview.findText(QStringLiteral("Всего пиков 4, не опознано 1.")), nullptr);
+    const PlotStep* count = overview.findText(QStringLiteral("Всего пиков 4, не опознано 1."));
+    ASSERT_NE(count, nullptr);
+    // the count stands clear above the blue ticks of the unidentified peaks
+    int ticks = 0;
+    for (const PlotStep* l : overview.ofKind(PlotStep::Kind::Line)) {
+        if (l->colour != plotcolour::blue) continue;
+        ++ticks;
+        EXPECT_LE(count->y1 + 14, std::min(l->y1, l->y2));
+    }
+    EXPECT_EQ(ticks, 1);
     const PlotStep* ref = overview.findText(QStringLiteral("пентан"));
     ASSERT_NE(ref, nullptr);  // a reference name is drawn in every mode
     EXPECT_EQ(ref->colour, plotcolour::maroon);

@@ -143,6 +143,9 @@ TEST(ViewWindow, LettersShowTheirWindowsAndEscClosesTheWidthPanel)
     w.main->activateWindow();
     w.key(Qt::Key_Q, QStringLiteral("q"));
     ASSERT_TRUE(w.view->Panel9->isVisible());
+    // the fragment-width box stands over the comment line, clear of the time axis and the picture
+    EXPECT_LT(w.view->Panel9->geometry().bottom(), w.p.view.pictureTop);
+    EXPECT_TRUE(w.view->Panel9->geometry().intersects(w.main->Edit1->geometry()));
     w.key(Qt::Key_Escape);
     EXPECT_FALSE(w.view->Panel9->isVisible());
     EXPECT_FALSE(w.forms.form4->isVisible());
