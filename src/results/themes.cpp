@@ -71,6 +71,18 @@ int carbonOf(const QString& name)
 
 QString lineOf(const QStringList& lines, int index) { return index < lines.size() ? lines[index] : QString(); }
 
+// The real of line index (0-based) of the file at path; one no real holds is told with the file
+// and the line.
+long double realOfLine(const QStringList& lines, int index, const QString& path)
+{
+    const QString text = lineOf(lines, index);
+    try {
+        return toReal6(readReal(text));
+    } catch (const Real6Overflow&) {
+        throw IoError(path, QStringLiteral("строка %1: число \"%2\" слишком велико").arg(index + 1).arg(text.trimmed()));
+    }
+}
+
 // The group's weight total in tablr.txt, as the 7 characters of its line.
 QString groupTotalField(const QStringList& tablr, int group) { return padRight(field(lineOf(tablr, group), 112, 7), 7); }
 // The column total of carbon number c in tablr.txt's line 9.
@@ -118,11 +130,11 @@ bool blank(const QString& line)
 }
 
 // The theme's table from the lines of its file.
-void takeTheme(ThemeState& t, const QStringList& lines)
+void takeTheme(ThemeState& t, const QStringList& lines, const QString& path)
 {
     t.themeKind = static_cast<std::uint8_t>(readInteger(lineOf(lines, 0)));
     t.themeUnit = cut(lineOf(lines, 1), kNameLength);
-    t.themeReserve = toReal6(readReal(lineOf(lines, 2)));
+    t.themeReserve = realOfLine(lines, 2, path);
     int next = 0;
     const QStringList names = columnNamesOf(lines, &next);
     t.columnCount = static_cast<int>(names.size());
@@ -187,10 +199,12 @@ void readBaseDat(Program& p)
 {
     const QStringList lines = readTextLines(baseDatPath(p));
     ThemeState& t = p.theme;
+    // the one field that can fail is read first, so that a failure changes nothing
+    const long double reserve = realOfLine(lines, 3, baseDatPath(p));
     t.themeKind = static_cast<std::uint8_t>(readInteger(lineOf(lines, 0)));
     t.themeName = cut(lineOf(lines, 1), kNameLength);
     t.themeUnit = cut(lineOf(lines, 2), kNameLength);
-    t.themeReserve = toReal6(readReal(lineOf(lines, 3)));
+    t.themeReserve = reserve;
 }
 
 void writeBaseDat(const Program& p)
@@ -207,7 +221,7 @@ void loadTheme(Program& p)
     // file that cannot be read, or holds a number out of range, leaves the table empty.
     const QString path = themePath(p, t.themeName);
     try {
-        takeTheme(t, readTextLines(path));
+        takeTheme(t, readTextLines(path), path);
     } catch (const Real6Overflow&) {
         clearTable(t);
         throw IoError(path, QStringLiteral("число вне допустимого диапазона"));

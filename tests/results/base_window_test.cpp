@@ -261,7 +261,9 @@ TEST(BaseWindow, ANumberOutOfRangeInAThemeIsToldAndTheWindowWorksOnceTheFileIsMe
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     ASSERT_EQ(w.said.size(), 1);
-    EXPECT_EQ(w.said[0], QStringLiteral("Ошибка ввода-вывода: число вне допустимого диапазона: ") + w.space(QStringLiteral("TEST.db")));
+    // told with the theme file and its line
+    EXPECT_TRUE(w.said[0].contains(QStringLiteral("TEST.db")) && w.said[0].contains(QStringLiteral("строка 3")))
+        << w.said[0].toStdString();
     EXPECT_EQ(form.Label9->text(), QStringLiteral("0"));
     EXPECT_EQ(form.StringGrid1->rowCount(), 1);
 

@@ -255,6 +255,34 @@ TEST(Themes, AMissingThemeFileIsNamedAndLeavesNoOtherThemeOnShow)
     EXPECT_EQ(w.p.theme.columnCount, 0);
 }
 
+TEST(Themes, AReserveNoRealHoldsIsToldWithTheFileAndItsLine)
+{
+    // Before, "Real6 overflow" named neither the file nor the line.
+    ThemeWorkspace w;
+    w.theme(QStringLiteral("TEST"), {QStringLiteral("C5")}, rowsEvery(3, 7));
+    QStringList lines = w.themeFile(QStringLiteral("TEST"));
+    lines[2] = QStringLiteral("  1051111111111111111111111111111111111111111111.7");
+    writeTextLines(w.space(QStringLiteral("TEST.db")), lines);
+    w.p.theme.themeName = QStringLiteral("TEST");
+    try {
+        loadTheme(w.p);
+        ADD_FAILURE() << "no error for the theme";
+    } catch (const IoError& e) {
+        EXPECT_TRUE(e.file().endsWith(QStringLiteral("TEST.db"))) << e.message().toStdString();
+        EXPECT_TRUE(e.cause().contains(QStringLiteral("строка 3"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(w.p.theme.rowCount, 0);
+
+    writeTextLines(w.space(QStringLiteral("base.dat")), {"0", "TEST", "d", "1e50"});
+    try {
+        readBaseDat(w.p);
+        ADD_FAILURE() << "no error for base.dat";
+    } catch (const IoError& e) {
+        EXPECT_TRUE(e.file().endsWith(QStringLiteral("base.dat"))) << e.message().toStdString();
+        EXPECT_TRUE(e.cause().contains(QStringLiteral("строка 4"))) << e.message().toStdString();
+    }
+}
+
 TEST(Themes, AnUnreadableChromatogramShowsNoCommentAndKeepsTheLoadedOne)
 {
     ThemeWorkspace w;
