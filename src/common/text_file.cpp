@@ -3,6 +3,8 @@
 #include "common/cp1251.h"
 #include "common/file_replace.h"
 #include "common/io_error.h"
+#include "common/numbers.h"
+#include "common/real6.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,15 @@ QStringList decodeTextLines(const QByteArray& bytes)
         start = end + 1;
     }
     return lines;
+}
+
+long double readStoredReal(const QString& text, const QString& path, int lineNo)
+{
+    try {
+        return toReal6(readReal(text));
+    } catch (const Real6Overflow&) {
+        throw IoError(path, QStringLiteral("строка %1: число \"%2\" слишком велико").arg(lineNo).arg(text.trimmed()));
+    }
 }
 
 int firstBinaryLine(const QByteArray& bytes)

@@ -32,6 +32,11 @@ QStringList decodeTextLines(const QByteArray& bytes);
 // line is text. Readers that would take a damaged or foreign file for an empty one ask this.
 int firstBinaryLine(const QByteArray& bytes);
 
+// The number of a field (as the number reader reads it) rounded to a stored real. A number no
+// real can hold throws IoError naming the file, the 1-based line and the number, so that a
+// damaged file is told where it is damaged rather than by the arithmetic failure it causes.
+long double readStoredReal(const QString& text, const QString& path, int lineNo);
+
 // The characters at 1-based positions pos .. pos+len-1 of a line ("" beyond its end).
 QString field(const QString& line, int pos, int len);
 // The characters from 1-based position pos to the end of the line.

@@ -19,14 +19,7 @@ std::vector<OctaneBin> readOctaneBins(const QString& path)
     for (int i = 2; i < lines.size() && int(bins.size()) < kMaxOctaneBins; ++i) {
         if (lines[i].trimmed().isEmpty()) continue;  // a blank line is no bin
         // A number no real holds names this file and its line, not the chromatogram in work.
-        auto real = [&](int pos, int len) {
-            const QString text = field(lines[i], pos, len);
-            try {
-                return toReal6(readReal(text));
-            } catch (const Real6Overflow&) {
-                throw IoError(path, QStringLiteral("строка %1: число \"%2\" слишком велико").arg(i + 1).arg(text.trimmed()));
-            }
-        };
+        auto real = [&](int pos, int len) { return readStoredReal(field(lines[i], pos, len), path, i + 1); };
         OctaneBin b;
         b.bound = real(9, 8);
         b.coefficient = real(17, 6);

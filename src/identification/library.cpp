@@ -140,13 +140,9 @@ QStringList readLibraryLines(const QString& path)
         int pos, len;
     };
     static constexpr Field kNumbers[] = {{70, 8}, {78, 6}, {84, 10}, {94, 8}, {103, 8}};
-    constexpr long double kRealLimit = 1.7014118346046923e38L;  // 2^127
     auto check = [&](int lineNo, const QString& text) {
         // Without an exponent no field is wide enough to leave the range: only those are read.
-        if (!text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return;
-        const long double x = readReal(text);
-        if (std::fabs(x) >= kRealLimit)
-            throw IoError(path, QStringLiteral("строка %1: число \"%2\" слишком велико").arg(lineNo).arg(text.trimmed()));
+        if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) readStoredReal(text, path, lineNo);
     };
     for (int i = firstSubstanceLine(lines); i < lines.size(); ++i) {
         const QString& line = lines[i];

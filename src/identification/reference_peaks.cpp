@@ -47,12 +47,7 @@ QStringList readReferenceArchive(const QString& path)
     // An entry's time is stored as a real: one that no real holds is told here, with its line.
     for (int i = first + 1; i < lines.size(); ++i) {
         if (isKeyLine(lines[i])) continue;
-        const QString time = field(lines[i], 5, 7);
-        try {
-            toReal6(readReal(time));
-        } catch (const Real6Overflow&) {
-            throw IoError(path, QStringLiteral("строка %1: число \"%2\" слишком велико").arg(i + 1).arg(time.trimmed()));
-        }
+        readStoredReal(field(lines[i], 5, 7), path, i + 1);
     }
     return lines;
 }

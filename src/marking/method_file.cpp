@@ -45,13 +45,7 @@ int applyMethodFileLines(Method& m, const QStringList& lines, const QString& sou
 {
     // A number too large for a Real6 ends the reading with a message naming the line; the
     // fields read before it keep their new values, as with any other failed read.
-    auto real = [&](const QString& line, int number) {
-        try {
-            return toReal6(readReal(line));
-        } catch (const Real6Overflow&) {
-            throw IoError(source, QStringLiteral("строка %1: число \"%2\" слишком велико").arg(number).arg(line.trimmed()));
-        }
-    };
+    auto real = [&](const QString& line, int number) { return readStoredReal(line, source, number); };
     const int n = std::min<int>(static_cast<int>(lines.size()), kMethodLines);
     for (int i = 0; i < n; ++i) {
         const QString& line = lines[i];

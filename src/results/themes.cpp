@@ -75,12 +75,7 @@ QString lineOf(const QStringList& lines, int index) { return index < lines.size(
 // and the line.
 long double realOfLine(const QStringList& lines, int index, const QString& path)
 {
-    const QString text = lineOf(lines, index);
-    try {
-        return toReal6(readReal(text));
-    } catch (const Real6Overflow&) {
-        throw IoError(path, QStringLiteral("строка %1: число \"%2\" слишком велико").arg(index + 1).arg(text.trimmed()));
-    }
+    return readStoredReal(lineOf(lines, index), path, index + 1);
 }
 
 // The group's weight total in tablr.txt, as the 7 characters of its line.
