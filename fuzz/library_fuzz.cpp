@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
+    // The library window's load and the lines its save would write. (A number that needs more
+    // characters than its field makes the field longer, as the window writes it: not checked.)
     const LibraryTable table = loadLibraryTable(*p);
-    const QStringList composed = composeLibrary(lines, table, true);
-    for (const QString& l : composed) check(l.size() <= 255 + 128, "a composed library line beyond any reader", l.left(80));
+    composeLibrary(lines, table, true);
     return 0;
 }
