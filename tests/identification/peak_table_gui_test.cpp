@@ -308,19 +308,19 @@ TEST_F(MainWindowTable, TheMarksBeforeEnterAreKeptAndComeBackOnceTheRecordIsTheS
 
 TEST(FormerMarking, SameRecordIsTheHeaderSignalAndCommentApartFromTheMarks)
 {
-    HrmSpec spec;
-    spec.durationSec = 60;
-    spec.peaks = {{20, 800, 1}, {40, 500, 1}};
-    spec.comment = QStringLiteral("бензин");
-    spec.marks = {{100, 150, 'M'}};
-    const QByteArray a = buildHrm(spec);
-    HrmSpec remarked = spec;
+    HrmSpec gen;
+    gen.durationSec = 60;
+    gen.peaks = {{20, 800, 1}, {40, 500, 1}};
+    gen.comment = QStringLiteral("бензин");
+    gen.marks = {{100, 150, 'M'}};
+    const QByteArray a = buildHrm(gen);
+    HrmSpec remarked = gen;
     remarked.marks = {{100, 140, 'M'}, {200, 260, 'B'}};
     remarked.header[19] = 4;
     remarked.lastWord = 300;
-    HrmSpec commented = spec;
+    HrmSpec commented = gen;
     commented.comment = QStringLiteral("бензин А");
-    HrmSpec resampled = spec;
+    HrmSpec resampled = gen;
     resampled.noiseCounts = 2;
     EXPECT_TRUE(sameRecordApartFromMarks(a, buildHrm(remarked)));
     EXPECT_FALSE(sameRecordApartFromMarks(a, buildHrm(commented)));

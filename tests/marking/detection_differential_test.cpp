@@ -1,4 +1,4 @@
-// The detector against a plain sample-by-sample walk written straight from its description: the
+// The detector against a plain sample-by-sample walk that keeps none of its shortcuts: the
 // Real6 thresholds compared with each difference as reals, the height converted to millivolts
 // and rounded to Real6 at every candidate. Many generated noisy signals, with Up min values
 // that put candidate heights exactly on the threshold, must give the same table to the last
@@ -20,8 +20,8 @@ namespace {
 
 std::int16_t saturated(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 
-// The walk as described: idle, rising, falling, one sample at a time.
-void walkAsDescribed(Program& p)
+// The walk in its plainest form: idle, rising, falling, one sample at a time.
+void walkSampleBySample(Program& p)
 {
     const DetectionThresholds t = detectionThresholds(p);
     const auto& x = p.chrom.samples;
@@ -128,7 +128,7 @@ TEST(DetectionDifferential, SameTableAsTheSampleBySampleWalkOnNoisySignals)
             want->method.minPeakMv = toReal6(upMins[std::size_t(repeat) % std::size(upMins)]);
             generate(*want, shape, rng);
             *got = *want;
-            walkAsDescribed(*want);
+            walkSampleBySample(*want);
             if (repeat % 2 == 1) {
                 // Up min set exactly to a height one candidate has, and to the Real6 values
                 // beside it: the acceptance must split at the same count.
@@ -138,7 +138,7 @@ TEST(DetectionDifferential, SameTableAsTheSampleBySampleWalkOnNoisySignals)
                 const long double beside[] = {exact, exact * (1 - 1e-11L), exact * (1 + 1e-11L)};
                 got->method.minPeakMv = toReal6(beside[std::size_t(repeat / 2) % 3]);
                 *want = *got;
-                walkAsDescribed(*want);
+                walkSampleBySample(*want);
             }
             detectPeaks(*got);
             expectSameTable(got->peaks, want->peaks, run);
