@@ -4,10 +4,10 @@
 #include "common/text_file.h"
 #include "exchange/trace.h"
 #include "fixtures/copy_tree.h"
+#include "fixtures/tool_run.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -16,25 +16,10 @@
 #include <cmath>
 
 using namespace ze6r;
+using ze6r::testing::runTool;
+using ze6r::testing::ToolRun;
 
 namespace {
-
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
-
-ToolRun run(const QString& exe, const QStringList& args)
-{
-    QProcess proc;
-    proc.start(exe, args);
-    ToolRun r;
-    if (!proc.waitForFinished(120000)) return r;
-    r.code = proc.exitCode();
-    r.out = QString::fromLocal8Bit(proc.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(proc.readAllStandardError());
-    return r;
-}
 
 const QString kBatch = QStringLiteral(ZE6R_BATCH_EXE);
 const QString kHrmgen = QStringLiteral(ZE6R_BINARY_DIR "/tools/hrmgen/hrmgen");
@@ -90,11 +75,11 @@ TEST(CommandLine, HelpVersionManPagesAndUnknownFlagsAgree)
                  {kHrmgen, QStringLiteral("hrmgen"), QStringLiteral(ZE6R_SOURCE_DIR "/doc/hrmgen.1")}};
     for (const Tool& t : tools) {
         SCOPED_TRACE(t.name.toStdString());
-        const ToolRun version = run(t.exe, {QStringLiteral("--version")});
+        const ToolRun version = runTool(t.exe, {QStringLiteral("--version")});
         EXPECT_EQ(version.code, 0);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1 \\d+\\.\\d+\\.\\d+\\n$").arg(t.name)).match(version.out).hasMatch())
             << version.out.toStdString();
-        const ToolRun help = run(t.exe, {QStringLiteral("--help")});
+        const ToolRun help = runTool(t.exe, {QStringLiteral("--help")});
         EXPECT_EQ(help.code, 0);
         EXPECT_TRUE(help.out.contains(QStringLiteral("Exit status")));
         // every flag the help names is in the manual page, and the other way round
@@ -103,14 +88,14 @@ TEST(CommandLine, HelpVersionManPagesAndUnknownFlagsAgree)
         EXPECT_GE(helpFlags.size(), 8);
         for (const QString& f : helpFlags) EXPECT_TRUE(manFlags.contains(f)) << f.toStdString() << " not in " << t.man.toStdString();
         for (const QString& f : manFlags) EXPECT_TRUE(helpFlags.contains(f)) << f.toStdString() << " not in --help";
-        const ToolRun bad = run(t.exe, {QStringLiteral("--frobnicate"), QStringLiteral("x.hrm")});
+        const ToolRun bad = runTool(t.exe, {QStringLiteral("--frobnicate"), QStringLiteral("x.hrm")});
         EXPECT_EQ(bad.code, 2);
         EXPECT_TRUE(bad.err.contains(QStringLiteral("--frobnicate"))) << bad.err.toStdString();
     }
-    const ToolRun importBad = run(kBatch, {QStringLiteral("--import"), QStringLiteral("--bogus"), QStringLiteral("x.csv")});
+    const ToolRun importBad = runTool(kBatch, {QStringLiteral("--import"), QStringLiteral("--bogus"), QStringLiteral("x.csv")});
     EXPECT_EQ(importBad.code, 2);
     EXPECT_TRUE(importBad.err.contains(QStringLiteral("--bogus")));
-    EXPECT_EQ(run(kBatch, {QStringLiteral("--csv"), QStringLiteral("x.hrm")}).code, 2);  // --csv needs --out
+    EXPECT_EQ(runTool(kBatch, {QStringLiteral("--csv"), QStringLiteral("x.hrm")}).code, 2);  // --csv needs --out
 }
 
 // The CSV tables of one run hold the numbers of the fixed-width files the same run wrote.
@@ -120,7 +105,7 @@ TEST(BatchCsv, TablesReadBackHoldTheNumbersOfTheFixedWidthFiles)
     const QString ws = dir.path() + QStringLiteral("/ws");
     ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws));
     const QString out = dir.path() + QStringLiteral("/out");
-    const ToolRun r = run(kBatch, {QStringLiteral("--workspace"), ws, QStringLiteral("--out"), out, QStringLiteral("--table"), QStringLiteral("--groups"),
+    const ToolRun r = runTool(kBatch, {QStringLiteral("--workspace"), ws, QStringLiteral("--out"), out, QStringLiteral("--table"), QStringLiteral("--groups"),
                                QStringLiteral("--boiling"), QStringLiteral("--csv"), ws + QStringLiteral("/DATA/DEMO/H4a.hrm")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString d = out + QStringLiteral("/H4a/");
@@ -195,7 +180,7 @@ TEST(BatchImport, OneLinePerFileAndTheNewFilesProcess)
     bad.close();
 
     const QString to = ws + QStringLiteral("/DATA/IMP");
-    const ToolRun r = run(kBatch, {QStringLiteral("--import"), good.fileName(), bad.fileName(), good.fileName(), QStringLiteral("--to"),
+    const ToolRun r = runTool(kBatch, {QStringLiteral("--import"), good.fileName(), bad.fileName(), good.fileName(), QStringLiteral("--to"),
                                to, QStringLiteral("--workspace"), ws});
     EXPECT_EQ(r.code, 1);
     const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -210,7 +195,7 @@ TEST(BatchImport, OneLinePerFileAndTheNewFilesProcess)
     EXPECT_EQ(readWholeFile(to + QStringLiteral("/H1a.hrm")), readWholeFile(to + QStringLiteral("/H2a.hrm")));
 
     // the new file goes the road of one analysis: both peaks marked at their times
-    const ToolRun processed = run(kBatch, {QStringLiteral("--workspace"), ws, QStringLiteral("--out"), dir.path() + QStringLiteral("/out"),
+    const ToolRun processed = runTool(kBatch, {QStringLiteral("--workspace"), ws, QStringLiteral("--out"), dir.path() + QStringLiteral("/out"),
                                        to + QStringLiteral("/H1a.hrm")});
     EXPECT_EQ(processed.code, 0) << processed.err.toStdString();
     const QStringList peaks = readTextLines(dir.path() + QStringLiteral("/out/H1a/peaks.txt"));

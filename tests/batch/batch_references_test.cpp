@@ -5,11 +5,11 @@
 #include "common/numbers.h"
 #include "common/text_file.h"
 #include "fixtures/copy_tree.h"
+#include "fixtures/tool_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -17,25 +17,10 @@
 
 
 using namespace ze6r;
+using ze6r::testing::BatchRun;
+using ze6r::testing::runBatch;
 
 namespace {
-
-struct BatchRun {
-    int exitCode = -1;
-    QStringList errLines;
-    QString err() const { return errLines.join(QLatin1Char('\n')); }
-};
-
-BatchRun runBatch(const QStringList& args)
-{
-    QProcess proc;
-    proc.start(QStringLiteral(ZE6R_BATCH_EXE), args);
-    EXPECT_TRUE(proc.waitForFinished(120000));
-    BatchRun r;
-    r.exitCode = proc.exitCode();
-    r.errLines = QString::fromLocal8Bit(proc.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return r;
-}
 
 class DemoBatch : public ::testing::Test {
 protected:

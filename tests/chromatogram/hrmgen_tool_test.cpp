@@ -2,31 +2,21 @@
 #include "app/program.h"
 #include "chromatogram/hrm_file.h"
 #include "common/text_file.h"
+#include "fixtures/tool_run.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace ze6r;
+using ze6r::testing::runTool;
+using ze6r::testing::ToolRun;
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
-
 ToolRun hrmgen(const QStringList& args)
 {
-    QProcess proc;
-    proc.start(QStringLiteral(ZE6R_BINARY_DIR "/tools/hrmgen/hrmgen"), args);
-    ToolRun r;
-    if (!proc.waitForFinished(30000)) return r;
-    r.code = proc.exitCode();
-    r.out = QString::fromUtf8(proc.readAllStandardOutput());
-    r.err = QString::fromUtf8(proc.readAllStandardError());
-    return r;
+    return runTool(QStringLiteral(ZE6R_BINARY_DIR "/tools/hrmgen/hrmgen"), args, 30000);
 }
 
 }  // namespace

@@ -2,35 +2,21 @@
 #include "common/file_replace.h"
 #include "common/paths.h"
 #include "common/text_file.h"
+#include "fixtures/tool_run.h"
 #include "marking_workspace.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace ze6r;
+using ze6r::testing::BatchRun;
 using ze6r::testing::MarkingWorkspace;
+using ze6r::testing::runBatch;
 using ze6r::testing::separatedPeaks;
 
 namespace {
-
-struct BatchRun {
-    int exitCode = -1;
-    QStringList errLines;
-};
-
-BatchRun runBatch(const QStringList& args)
-{
-    QProcess proc;
-    proc.start(QStringLiteral(ZE6R_BATCH_EXE), args);
-    EXPECT_TRUE(proc.waitForFinished(60000));
-    BatchRun r;
-    r.exitCode = proc.exitCode();
-    r.errLines = QString::fromLocal8Bit(proc.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return r;
-}
 
 struct BatchWorkspace : MarkingWorkspace {
     QString out;

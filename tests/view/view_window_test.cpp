@@ -58,6 +58,17 @@ struct MainWindow : ze6r::testing::MarkingWorkspace {
     {
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(x, y < 0 ? p.view.plotTop + 50 : y));
     }
+    // The first peak whose name is none of the reference list's (peakCount + 1 when every one is).
+    int firstPeakWithoutReferenceName() const
+    {
+        int k = 1;
+        for (; k <= p.peaks.peakCount; ++k) {
+            bool ref = false;
+            for (int r = 1; r <= p.refs.referenceCount; ++r) ref |= p.refs.referenceName[r] == p.peaks.peakName[k];
+            if (!ref) break;
+        }
+        return k;
+    }
     int columnPixels(int x, QRgb colour) const
     {
         const QImage& img = box->picture();
@@ -219,12 +230,7 @@ TEST(ViewWindow, MarkingEditorByKeysAndClicks)
     w.key(Qt::Key_D, QStringLiteral("d"));
     EXPECT_EQ(w.view->Label8->text(), QStringLiteral("Укажите пик"));
     // a peak that carries no reference name, at its start
-    int k = 1;
-    for (; k <= w.p.peaks.peakCount; ++k) {
-        bool ref = false;
-        for (int r = 1; r <= w.p.refs.referenceCount; ++r) ref |= w.p.refs.referenceName[r] == w.p.peaks.peakName[k];
-        if (!ref) break;
-    }
+    const int k = w.firstPeakWithoutReferenceName();
     computeWindowPoints(w.p);
     w.click(sampleX(w.p, w.p.peaks.peakStart[k]));
     EXPECT_EQ(w.p.peaks.peakCount, before - 1);
@@ -441,12 +447,7 @@ TEST(ViewWindow, EditorCommandsAreUndoneAndRedoneStepByStepUntilTheTableIsBuilt)
     const PeakTable marked = w.p.peaks;
     w.key(Qt::Key_K, QStringLiteral("k"));
     // a peak that carries no reference name
-    int k = 1;
-    for (; k <= w.p.peaks.peakCount; ++k) {
-        bool ref = false;
-        for (int r = 1; r <= w.p.refs.referenceCount; ++r) ref |= w.p.refs.referenceName[r] == w.p.peaks.peakName[k];
-        if (!ref) break;
-    }
+    const int k = w.firstPeakWithoutReferenceName();
     computeWindowPoints(w.p);
     w.key(Qt::Key_D, QStringLiteral("d"));
     w.click(sampleX(w.p, w.p.peaks.peakStart[k]));
