@@ -59,6 +59,9 @@ struct ProcessingState {
     // the chromatogram on screen.
     bool signalStale = false;
     bool tableIncomplete = false;
+    // Set by the naming of the peak table: which standard of the library stood in for conditions
+    // the library does not hold, as the table's heading tells it; empty when they are there.
+    QString tableStandardNote;
 };
 
 // t(i) = i × decimation / adcFrequency seconds.

@@ -60,6 +60,15 @@ int firstSubstanceLine(const QStringList& lines)
     return int(lines.size());
 }
 
+QString describeStandardKey(const QString& key)
+{
+    auto code = [&key](int from, int width) { return field(key, from, width).trimmed(); };
+    QStringList passport;
+    for (int i = 0; i < 6; ++i) passport << code(13 + 4 * i, 4);
+    return QStringLiteral("детектор %1, газ %2, колонка %3, программа %4, паспорт %5, смесь %6")
+        .arg(code(2, 2), code(4, 2), code(6, 3), code(9, 4), passport.join(QLatin1Char(' ')), code(45, 4));
+}
+
 StandardColumn findStandardColumn(const QStringList& lines, const QString& key, int* firstSubstance)
 {
     StandardColumn result;

@@ -58,6 +58,9 @@ StandardColumn findStandardColumn(const QStringList& lines, const Program& p,
                                   int* firstSubstanceLine = nullptr);
 // The index of the first substance line (after the separator); lines.size() when there is none.
 int firstSubstanceLine(const QStringList& lines);
+// The conditions a standard key stands for, as the analyst reads them: "детектор 1, газ 1,
+// колонка 1, программа 1, паспорт 250 300 2 310 150 1, смесь 1".
+QString describeStandardKey(const QString& key);
 
 // The library name: the name field of the chosen language (33-64 Russian, 1-32 English) up to,
 // not including, its first blank. A name therefore never holds a blank.

@@ -139,6 +139,32 @@ void storeName(PeakTable& t, int k, const QString& name)
     t.peakName[k] = cut(name, 32);
 }
 
+// Conditions the library does not hold are identified with its last standard, whose times may
+// lie far from this column's: the analyst is told so once for the table, and its heading keeps
+// saying which standard named the peaks.
+void tellStandInStandard(Program& p, const QStringList& lines, const StandardColumn& column)
+{
+    p.state.tableStandardNote.clear();
+    if (column.found) return;
+    int standards = 0;
+    while (standards < lines.size() && !isSeparatorLine(lines[standards])) ++standards;
+    const QString conditions = describeStandardKey(buildStandardKey(p));
+    QString used;
+    if (standards > 0) {
+        const QString number = QString::number(column.k + 1);
+        used = QStringLiteral("вещества названы по последнему стандарту архива, № ") + number + QStringLiteral(" (") +
+               describeStandardKey(lines[column.k]) + QLatin1Char(')');
+        p.state.tableStandardNote = QStringLiteral(" по стандарту № ") + number +
+                                    QStringLiteral(": условия хроматограммы не найдены в архиве стандартов");
+    } else {
+        used = QStringLiteral("в архиве нет ни одного стандарта, вещества названы по первому столбцу времён");
+        p.state.tableStandardNote = QStringLiteral(" по первому столбцу времён: в архиве нет ни одного стандарта");
+    }
+    p.ui.inform(QStringLiteral("Условия хроматограммы (") + conditions +
+                QStringLiteral(") не найдены в архиве стандартов ") + libraryPath(p) + QStringLiteral(": ") + used +
+                QLatin1Char('.'));
+}
+
 }  // namespace
 
 long double peakTimeSec(const Program& p, int k)
@@ -271,6 +297,7 @@ void identifyPeaks(Program& p, const QStringList& lines)
     const bool russian = p.settings.russianNames;
     int pos = 0;
     const StandardColumn column = findStandardColumn(lines, p, &pos);
+    tellStandInStandard(p, lines, column);
 
     struct Candidate {
         long double time;
@@ -465,7 +492,7 @@ PeakTableView fillPeakTableGrid(Program& p)
     PeakTable& t = p.peaks;
     const Chromatogram& c = p.chrom;
     PeakTableView v;
-    v.caption = QStringLiteral("Таблица пиков хроматограммы");
+    v.caption = QStringLiteral("Таблица пиков хроматограммы") + p.state.tableStandardNote;
 
     const QFileInfo info(c.fileName);
     QString base = info.fileName();

@@ -10,6 +10,7 @@
 #include "groups/grsost.h"
 #include "passport/pasport.h"
 #include "view/paint_box.h"
+#include "identification/library.h"
 #include "identification/wesed.h"
 
 #include <QAbstractButton>
@@ -62,6 +63,8 @@ protected:
 
 TEST_F(MainWindowTable, EnterBuildsTheTableAndRaisesItsPanel)
 {
+    // The library holds a standard for the chromatogram's own conditions.
+    write(QStringLiteral("piano.dat"), QStringList{buildStandardKey(p)} + read(QStringLiteral("piano.dat")));
     QTest::keyClick(main.get(), Qt::Key_Return);
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(p.state.viewState, 4);
@@ -80,6 +83,38 @@ TEST_F(MainWindowTable, EnterBuildsTheTableAndRaisesItsPanel)
     EXPECT_TRUE(file->text().startsWith(p.chrom.dataFolder + QDir::separator() + QStringLiteral("H1a ")))
         << file->text().toStdString();
     EXPECT_TRUE(exists(QStringLiteral("tabl.txt")));
+}
+
+// Conditions the library does not hold: the peaks are named by its last standard, and the analyst
+// is told so once, and by the table's heading as long as it is shown.
+TEST_F(MainWindowTable, ConditionsNotInTheLibraryAreToldOnceAndNamedInTheHeading)
+{
+    const QString other = QStringLiteral("# 2 1  3   1 250 300   2 310 150   1   0   0   4").leftJustified(62, ' ');
+    write(QStringLiteral("piano.dat"), QStringList{other} + read(QStringLiteral("piano.dat")));
+    QTest::keyClick(main.get(), Qt::Key_Return);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0], QStringLiteral("Условия хроматограммы (") + describeStandardKey(buildStandardKey(p)) +
+                           QStringLiteral(") не найдены в архиве стандартов ") + libraryPath(p) +
+                           QStringLiteral(": вещества названы по последнему стандарту архива, № 1 (детектор 2, газ 1, "
+                                          "колонка 3, программа 1, паспорт 250 300 2 310 150 1, смесь 4)."));
+    ASSERT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(grid()->item(1, 6)->text(), QStringLiteral("Р1"));
+    const QLabel* title = main->Panel3->findChild<QLabel*>(QStringLiteral("StaticText1"));
+    ASSERT_TRUE(title);
+    const QString heading = QStringLiteral(
+        "Таблица пиков хроматограммы по стандарту № 1: условия хроматограммы не найдены в архиве стандартов");
+    EXPECT_EQ(title->text(), heading);
+
+    // Clearing a name redoes the table, not the naming: nothing is told again, the heading stays.
+    said.clear();
+    p.ui.confirm = [](const QString&) { return true; };
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell(grid(), 1, 6).center());
+    QTest::keyClick(grid(), Qt::Key_D);
+    EXPECT_EQ(grid()->item(1, 6)->text(), QStringLiteral("?"));
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(title->text(), heading);
+    // The table file keeps its heading lines.
+    EXPECT_EQ(table().value(2), QStringLiteral(" N    t,min     h,mV     S,mV.s    C, %wt    C, %vol   Вещество"));
 }
 
 TEST_F(MainWindowTable, SubstanceCellShowsCandidatesAndADoubleClickNamesThePeak)
