@@ -144,15 +144,20 @@ void detectPeaks(Program& p)
     }
     pt.peakCount = static_cast<std::uint8_t>(accepted);
     deriveGroupKinds(p);
-    // The rest of the signal is not examined: its peaks go unmarked, and references expected
-    // there can only land on earlier peaks, so the analyst must know where the marking ended.
-    if (accepted == kMaxPeaks && k < last) {
-        const long double secondsPerSample = static_cast<long double>(c.decimation) / c.adcFrequency;
-        auto minutes = [&](long double samples) { return fmtF(samples * secondsPerSample / 60.0L, 0, 2).trimmed(); };
-        p.ui.inform(QStringLiteral("Отмечено 255 пиков, больше список не вмещает: разметка остановлена на ") +
-                    minutes(pt.peakEnd[kMaxPeaks]) + QStringLiteral(" мин из ") + minutes(c.sampleCount) +
-                    QStringLiteral(" мин, дальше пики не отмечены. При большем Up min отмечается меньше пиков."));
-    }
+}
+
+void tellWhereMarkingStopped(Program& p)
+{
+    const Chromatogram& c = p.chrom;
+    const PeakTable& pt = p.peaks;
+    // The walk ends two samples before the signal's end; a 255th peak closed before that stopped
+    // it with signal left unexamined.
+    if (pt.peakCount != kMaxPeaks || pt.peakEnd[kMaxPeaks] + 1 >= c.sampleCount - 2) return;
+    const long double secondsPerSample = static_cast<long double>(c.decimation) / c.adcFrequency;
+    auto minutes = [&](long double samples) { return fmtF(samples * secondsPerSample / 60.0L, 0, 2).trimmed(); };
+    p.ui.inform(QStringLiteral("Отмечено 255 пиков, больше список не вмещает: разметка остановлена на ") +
+                minutes(pt.peakEnd[kMaxPeaks]) + QStringLiteral(" мин из ") + minutes(c.sampleCount) +
+                QStringLiteral(" мин, дальше пики не отмечены. При большем Up min отмечается меньше пиков."));
 }
 
 void deriveGroupKinds(Program& p)

@@ -19,6 +19,10 @@ DetectionThresholds detectionThresholds(Program& p);
 
 // Walks the signal once and fills the peak table (at most 255 peaks), then classifies.
 void detectPeaks(Program& p);
+// After a detection that stopped at the 255th peak with signal left unmarked, tells where it
+// stopped: the peaks after it are missing, and references expected there can only land on
+// earlier peaks. Says nothing otherwise.
+void tellWhereMarkingStopped(Program& p);
 // Sets peakKind from the peak boundaries and levels: single peaks M, groups B G.. E, and groups
 // split where a peak starts below the group's straight baseline.
 void deriveGroupKinds(Program& p);

@@ -157,8 +157,12 @@ void processChromatogram(Program& p)
 void markPeaks(Program& p)
 {
     if (p.state.viewState == 0) return;
-    if (p.method.markingMode == 0 || p.peaks.peakCount == 0) detectPeaks(p);
+    const bool detect = p.method.markingMode == 0 || p.peaks.peakCount == 0;
+    if (detect) detectPeaks(p);
     recomputePeakLevels(p);
+    // Told once the names are reset: the window repaints behind the message, and the new peaks
+    // must not show the names an earlier chromatogram left in the list.
+    if (detect) tellWhereMarkingStopped(p);
     identifyReferences(p);
     if (p.state.processingBlocked == 0) p.ui.redraw();
 }

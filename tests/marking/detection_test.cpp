@@ -1,9 +1,14 @@
 #include "app/program.h"
 #include "common/real6.h"
 #include "marking/detection.h"
+#include "marking/pipeline.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +196,7 @@ TEST(Detection, StopsAfter255AcceptedPeaksAndSaysWhere)
     ASSERT_EQ(p.peaks.peakCount, 255);
     // Each peak spans 22 samples; peak i starts one sample before its rise.
     for (int i : {1, 2, 255}) EXPECT_EQ(p.peaks.peakStart[i], 22 * (i - 1) + 9) << i;
+    tellWhereMarkingStopped(p);
     // Peak 255 ends at sample 22 × 254 + 21 = 5609, 1346.16 s; the signal has 6600 samples, 1584 s.
     EXPECT_EQ(told, QStringList{QStringLiteral("Отмечено 255 пиков, больше список не вмещает: разметка остановлена на "
                                                "22.44 мин из 26.40 мин, дальше пики не отмечены. При большем Up min "
@@ -202,8 +208,38 @@ TEST(Detection, StopsAfter255AcceptedPeaksAndSaysWhere)
     setSignal(p, x);
     told.clear();
     detectPeaks(p);
+    tellWhereMarkingStopped(p);
     EXPECT_EQ(p.peaks.peakCount, 254);
     EXPECT_TRUE(told.isEmpty());
+}
+
+// The window repaints behind a message: when the stop is told, the new peaks already carry no
+// name an earlier chromatogram left in the list.
+TEST(Detection, StopIsToldOnceTheNewPeaksAreUnnamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("SPACE")));
+    std::vector<int> x;
+    for (int i = 0; i < 300; ++i) appendPeak(x, 10, 50, 3, 6, 0);
+    auto program = std::make_unique<Program>();
+    Program& p = *program;
+    p.programDir = dir.path();
+    p.method.minPeakMv = toReal6(0.5L);
+    p.method.filterTimeMs = 200;
+    p.state.viewState = 1;
+    p.chrom.adcFrequency = 12.5L;
+    p.chrom.decimation = 3;
+    setSignal(p, x);
+    for (int k = 1; k <= 255; ++k) p.peaks.peakName[k] = QStringLiteral("Бензол");
+    QStringList namedWhenTold;
+    p.ui.inform = [&p, &namedWhenTold](const QString& t) {
+        if (!t.startsWith(QStringLiteral("Отмечено 255 пиков"))) return;
+        for (int k = 1; k <= p.peaks.peakCount; ++k)
+            if (p.peaks.peakName[k] != QLatin1String("?")) namedWhenTold << QString::number(k);
+        namedWhenTold << QStringLiteral("told");
+    };
+    markPeaks(p);
+    EXPECT_EQ(namedWhenTold, QStringList{QStringLiteral("told")});
 }
 
 TEST(Detection, PeakOpeningBeforeSample11TakesTheFirstSampleAsStartLevel)
