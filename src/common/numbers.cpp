@@ -34,31 +34,6 @@ std::int16_t clamp16(std::int64_t x)
     return static_cast<std::int16_t>(x < -32768 ? -32768 : (x > 32767 ? 32767 : x));
 }
 
-namespace {
-
-// x with its fraction dropped, for |x| below 2^31. A long double converted to int directly
-// switches the x87 rounding mode twice, which made the limiting of every baseline-corrected
-// sample the slowest step of the peak table. The nearest double's integer part is the same
-// except where rounding to the double reached the next integer away from zero: one step back.
-int truncSmall(long double x)
-{
-    int i = static_cast<int>(static_cast<double>(x));
-    if (x >= 0) {
-        if (static_cast<long double>(i) > x) --i;
-    } else if (static_cast<long double>(i) < x) {
-        ++i;
-    }
-    return i;
-}
-
-}  // namespace
-
-std::int16_t clamp16(long double x)
-{
-    if (std::isnan(x)) return 0;
-    return static_cast<std::int16_t>(x < -32768.0L ? -32768 : (x > 32767.0L ? 32767 : truncSmall(x)));
-}
-
 QString fmtI(std::int64_t n, int w)
 {
     return QString::number(n).rightJustified(w, QLatin1Char(' '));

@@ -12,8 +12,8 @@ long double truncate(long double x);
 // nearest(x) as a 64-bit integer (saturating).
 std::int64_t nearestInt(long double x);
 std::int64_t truncInt(long double x);
-// A value limited to the signed 16-bit range.
-std::int16_t clamp16(long double x);
+// A value limited to the signed 16-bit range (a NaN gives 0); a real loses its fraction.
+inline std::int16_t clamp16(long double x);
 std::int16_t clamp16(std::int64_t x);
 
 // I(n, w): n right-aligned in w characters (longer when it needs more).
@@ -32,5 +32,31 @@ QString fmtReal23(long double x);
 long double readReal(const QString& text);
 // Leading blanks, sign and digits up to the first other character; no digits gives 0.
 std::int64_t readInteger(const QString& text);
+
+namespace detail {
+
+// x with its fraction dropped, for |x| below 2^31. A long double converted to int directly
+// switches the x87 rounding mode twice, which made the limiting of every baseline-corrected
+// sample the slowest step of the peak table. The nearest double's integer part is the same
+// except where rounding to the double reached the next integer away from zero: one step back.
+inline int truncSmall(long double x)
+{
+    int i = static_cast<int>(static_cast<double>(x));
+    if (x >= 0) {
+        if (static_cast<long double>(i) > x) --i;
+    } else if (static_cast<long double>(i) < x) {
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace detail
+
+// Inline: a long double handed to a function goes through memory, which cost as much again.
+inline std::int16_t clamp16(long double x)
+{
+    if (x != x) return 0;
+    return static_cast<std::int16_t>(x < -32768.0L ? -32768 : (x > 32767.0L ? 32767 : detail::truncSmall(x)));
+}
 
 }  // namespace ze6r
