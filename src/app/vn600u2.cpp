@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -138,6 +139,11 @@ TForm1::TForm1(ze6r::Program& program, QWidget* parent) : QMainWindow(parent), p
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(StatusLine, 1);
+    // the open file stays named at the right end while the line beside it tells the last action
+    FileLine = new QLabel(statusBar());
+    FileLine->setObjectName(QStringLiteral("FileLine"));
+    FileLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addPermanentWidget(FileLine);
     qApp->installEventFilter(new ReportClearer(this, StatusLine));
 
     // the peak-table panel waits, 4 pixels high, until a table is built
@@ -455,6 +461,7 @@ void TForm1::updateCaption()
         setWindowTitle(captionPrefix + QStringLiteral(" Файл ") + p.chrom.fileName);
     else
         setWindowTitle(captionPrefix + kVersionLine);
+    if (FileLine) FileLine->setText(p.state.viewState > 0 ? QDir::toNativeSeparators(p.chrom.fileName) : QString());
 }
 
 void TForm1::collapsePeakTablePanel()
@@ -491,9 +498,16 @@ void TForm1::noteOpenedFile()
     // a chromatogram counts as opened once it is marked and drawn; a refused file never is
     if (p.state.viewState == 0 || p.state.processingBlocked != 0 || p.chrom.fileName.isEmpty()) return;
     const QString file = QFileInfo(p.chrom.fileName).absoluteFilePath();
+    if (FileLine) FileLine->setText(QDir::toNativeSeparators(p.chrom.fileName));
     if (!memory.recent.isEmpty() && memory.recent.first() == file) return;
     ze6r::noteRecentFile(memory, file);
     fillRecentItems();
+    // a newly opened file: what its processing gave
+    if (p.state.viewState < 4)
+        report(QStringLiteral("Открыт файл %1: пиков %2, реперов %3")
+                   .arg(QFileInfo(file).fileName())
+                   .arg(p.peaks.peakCount)
+                   .arg(p.refs.referenceCount));
 }
 
 void TForm1::fillRecentItems()

@@ -116,6 +116,7 @@ public:
     QString captionPrefix;
     // The status-bar line that says what the last action wrote.
     QLabel* StatusLine = nullptr;
+    QLabel* FileLine = nullptr;  // the status bar's right end: the open chromatogram's path
     void report(const QString& text);
 
 protected:

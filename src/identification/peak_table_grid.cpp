@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
@@ -165,6 +166,12 @@ void runPeakTableBuild(TForm1& w, Program& p)
     raisePanel(w);
     p.helpTopic = 16;
     p.ui.redraw();
+    int named = 0;
+    for (int k = 1; k <= p.peaks.peakCount; ++k) named += p.peaks.peakName[k] != QStringLiteral("?");
+    w.report(QStringLiteral("Таблица пиков: пиков %1, опознано %2; записаны %3 и tabl.txt")
+                 .arg(p.peaks.peakCount)
+                 .arg(named)
+                 .arg(QFileInfo(p.chrom.fileName).fileName()));
 }
 
 void installPeakTable(TForm1& w, Program& p, std::function<TForm7*()> possible)

@@ -471,3 +471,30 @@ TEST(MainWindow, EveryPrintoutGoesToTheChosenPrinterWithoutAskingAgain)
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(w.told.isEmpty()) << w.told.join('\n').toStdString();
 }
+
+TEST(MainWindow, StatusBarNamesTheOpenFileAndTellsTheLastActionsResult)
+{
+    QTemporaryDir home;
+    Program p;
+    p.ui.confirm = [](const QString&) { return false; };
+    p.programDir = findProgramDir(home.path(), home.path(), ZE6R_SOURCE_DIR "/data/workspace");
+    p.documentsDir = home.filePath("vndoc");
+    Forms forms;
+    std::unique_ptr<TForm1> main = createWindows(p, forms);
+    connectWindows(p, forms);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    EXPECT_TRUE(main->FileLine->text().isEmpty());
+    const QString file = p.programDir + "/DATA/DEMO/H3a.hrm";
+    ASSERT_TRUE(openChosenChromatogram(p, file));
+    main->refresh();
+    EXPECT_EQ(main->FileLine->text(), QDir::toNativeSeparators(file));
+    EXPECT_EQ(main->StatusLine->text(), QStringLiteral("Открыт файл H3a.hrm: пиков %1, реперов %2")
+                                            .arg(p.peaks.peakCount)
+                                            .arg(p.refs.referenceCount));
+    QTest::keyClick(main.get(), Qt::Key_Return);
+    ASSERT_EQ(p.state.viewState, 4);
+    EXPECT_TRUE(main->StatusLine->text().startsWith(QStringLiteral("Таблица пиков: пиков %1, опознано ").arg(p.peaks.peakCount)))
+        << main->StatusLine->text().toStdString();
+    EXPECT_EQ(main->FileLine->text(), QDir::toNativeSeparators(file));
+}
