@@ -502,12 +502,6 @@ void TForm1::noteOpenedFile()
     if (!memory.recent.isEmpty() && memory.recent.first() == file) return;
     ze6r::noteRecentFile(memory, file);
     fillRecentItems();
-    // a newly opened file: what its processing gave
-    if (p.state.viewState < 4)
-        report(QStringLiteral("Открыт файл %1: пиков %2, реперов %3")
-                   .arg(QFileInfo(file).fileName())
-                   .arg(p.peaks.peakCount)
-                   .arg(p.refs.referenceCount));
 }
 
 void TForm1::fillRecentItems()

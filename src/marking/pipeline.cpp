@@ -126,7 +126,14 @@ bool openChosenChromatogram(Program& p, const QString& path)
         if (p.state.signalStale) refused();
         throw;
     }
-    if (!p.state.signalStale) return true;
+    if (!p.state.signalStale) {
+        // the status line tells what the open gave until the next action
+        p.ui.report(QStringLiteral("Открыт файл %1: пиков %2, реперов %3")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(p.peaks.peakCount)
+                        .arg(p.refs.referenceCount));
+        return true;
+    }
     refused();
     return false;
 }
