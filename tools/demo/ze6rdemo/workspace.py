@@ -7,7 +7,7 @@ import csv
 import math
 import os
 
-from . import fmt, hrm, marking, retention
+from . import fmt, hrm, marking, props, retention
 from .fmt import fmt_f, fmt_i, fmt_e, fmt_real23, write_lines
 
 # Recording conditions of the demonstration chromatograms (dictionary line numbers of SPACE).
@@ -288,6 +288,7 @@ def write_all(out, subs, compositions_dir, log):
                 raise ValueError("reference %s is missing from %s" % (r, kind))
 
     write_lines(os.path.join(ws, "piano.dat"), library_lines(subs, times, standard_names))
+    props.write(os.path.join(space, "props.csv"), subs)
 
     peaks_of = {}
     bytes_of = {}
