@@ -8,8 +8,10 @@
 #include "groups/group_composition.h"
 #include "groups/group_painter.h"
 #include "platform/printing.h"
+#include "report/report_pdf.h"
 
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -132,6 +134,16 @@ TForm8::TForm8(ze6r::Program& program, QWidget* parent) : QWidget(parent, Qt::Wi
     CsvButton = makeButton(this, QStringLiteral("CsvButton"), QStringLiteral("CSV"),
                            QStringLiteral("Запись таблиц и октановых чисел в файл CSV"), 136);
     connect(CsvButton, &QToolButton::clicked, this, [this] { CsvButtonClick(); });
+    ReportButton = makeButton(this, QStringLiteral("ReportButton"), QStringLiteral("Отчёт"),
+                              QStringLiteral("Отчёт о составе бензина с нормами стандарта (PDF и CSV)"), 168);
+    ReportButton->setFixedWidth(48);
+    connect(ReportButton, &QToolButton::clicked, this, [this] { ReportButtonClick(); });
+    chooseStandard = [this](const QStringList& standards) {
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(this, QStringLiteral("Отчёт"), QStringLiteral("Нормы стандарта:"),
+                                                     standards, 0, false, &ok);
+        return ok ? static_cast<int>(standards.indexOf(chosen)) : -1;
+    };
     // The form sees the keys before its controls do.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -178,6 +190,11 @@ void TForm8::SpeedButton4Click()
 void TForm8::CsvButtonClick()
 {
     ze6r::runAction(p.ui, [this] { ze6r::exportGroupCompositionCsv(p); });
+}
+
+void TForm8::ReportButtonClick()
+{
+    ze6r::runAction(p.ui, [this] { ze6r::exportFuelReport(p, chooseStandard); });
 }
 
 void TForm8::SpeedButton5Click()

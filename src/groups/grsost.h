@@ -2,7 +2,10 @@
 // The window "Групповой состав" (TForm8): the group tables by weight and by volume, the bars,
 // the two octane numbers; from here the boiling curves (Enter), the comparison (F3) and the
 // sample save (F2).
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QPrinter;
@@ -39,6 +42,10 @@ public:
     QToolButton* SpeedButton4 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
     QToolButton* CsvButton = nullptr;  // beside the print button: the tables for spreadsheets
+    QToolButton* ReportButton = nullptr;  // the fuel report: PDF page and CSV
+    // Which standard of the limits file the report is held against: its index, -1 to stop. A list
+    // dialog by default; tests answer it.
+    std::function<int(const QStringList&)> chooseStandard;
 
     void SpeedButton1Click();  // help
     void SpeedButton2Click();  // comparison with samples
@@ -46,6 +53,7 @@ public:
     void SpeedButton4Click();  // sample save
     void SpeedButton5Click();  // on to the boiling curves
     void CsvButtonClick();     // both tables and the octane numbers into a CSV file
+    void ReportButtonClick();  // the fuel report against a standard of the limits file
     // The printer of "Установки" -> "Принтер" the printout goes to.
     void setPrinter(QPrinter* printer) { printer_ = printer; }
 

@@ -1,6 +1,7 @@
 #include "batch_stages.h"
 
 #include "batch_exchange.h"
+#include "batch_report.h"
 
 #include "app/program.h"
 #include "app/settings.h"
@@ -92,6 +93,7 @@ const QList<BatchStage>& batchStages()
          }},
         {"csv", "--csv", [](const BatchOptions& o) { return flagGiven(o, "--csv"); },
          [](Program& p, const BatchFile& file) { writeCsvStage(p, file.options, file.dir); }},
+        {"report", "--report", [](const BatchOptions& o) { return flagGiven(o, "--report"); }, writeReportStage},
     };
     return stages;
 }
@@ -189,6 +191,8 @@ QString parseBatchArguments(const QStringList& args, BatchOptions& options)
     if (options.files.isEmpty()) return QStringLiteral("no chromatogram file given");
     if (options.flags.contains(QStringLiteral("--csv")) && options.outDir.isEmpty())
         return QStringLiteral("--csv needs --out DIR");
+    if (options.flags.contains(QStringLiteral("--report")) && options.outDir.isEmpty())
+        return QStringLiteral("--report needs --out DIR");
     return QString();
 }
 
@@ -254,7 +258,8 @@ int runBatch(Program& p, const BatchOptions& options)
             const bool groups = flagGiven(options, "--groups"), boiling = flagGiven(options, "--boiling");
             const bool convert = flagGiven(options, "--convert");
             const bool csv = flagGiven(options, "--csv");
-            const bool table = flagGiven(options, "--table") || groups || boiling || convert || csv;
+            const bool report = flagGiven(options, "--report");
+            const bool table = flagGiven(options, "--table") || groups || boiling || convert || csv || report;
             const PeakTable marked = p.peaks;
             if (table) buildPeakTable(p);
             const PeakTable& listed = table && p.peaks.peakCount > 0 ? p.peaks : marked;

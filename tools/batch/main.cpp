@@ -3,6 +3,7 @@
 // --to DIR makes chromatogram files of other instruments' traces; --help tells every flag.
 #include "app/program.h"
 #include "batch_exchange.h"
+#include "batch_report.h"
 #include "batch_stages.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const auto app = ze6r::makeBatchApplication(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (const auto code = ze6r::answerHelpOrVersion(args)) return *code;
     if (ze6r::isImportRun(args)) return ze6r::runImport(args);
