@@ -144,12 +144,13 @@ LimitCheck checkLimit(const FuelLimit& limit, long double value)
 QString limitMarkText(const LimitCheck& c)
 {
     if (!c.known) return tr8("нет величины");
+    QString text;
     switch (c.mark) {
-    case LimitMark::Within: return tr8("в норме");
-    case LimitMark::Below: return tr8("НИЖЕ НОРМЫ");
-    case LimitMark::Above: return tr8("ВЫШЕ НОРМЫ");
+    case LimitMark::Within: text = tr8("в норме"); break;
+    case LimitMark::Below: text = tr8("НИЖЕ НОРМЫ"); break;
+    case LimitMark::Above: text = tr8("ВЫШЕ НОРМЫ"); break;
     }
-    return QString();
+    return c.complete ? text : text + tr8(" (неполно)");
 }
 
 std::optional<long double> reportQuantity(const FuelReport& r, const FuelStandard& s, const QString& q)
@@ -322,6 +323,8 @@ FuelReport computeFuelReport(const std::vector<ReportPeak>& peaks, const PropsTa
             const bool byWord = kWordQuantities.contains(l.quantity);
             const SubstanceProps* s = byWord ? nullptr : props.find(l.quantity);
             LimitCheck check = checkLimit(l, byWord || s ? *reportQuantity(r, *standard, l.quantity) : 0);
+            // Every quantity but the mass-table ones needs the properties of what it sums.
+            check.complete = r.missingProps.isEmpty();
             if (!byWord && !s) {
                 check.known = false;
                 r.warnings << tr8("Граница стандарта для неизвестной величины \"") + l.quantity + QStringLiteral("\"");

@@ -59,6 +59,9 @@ struct LimitCheck {
     long double rounded = 0;  // rounded to the limit's decimals, the value compared
     LimitMark mark = LimitMark::Within;
     bool known = true;        // false when the report has no value for the quantity
+    // False when substances without a properties line were left out of the sum the value comes
+    // from: the mark then holds only for the part of the sample that was counted.
+    bool complete = true;
 };
 
 // A value against its limit: rounded to the limit's decimals (halves away from zero), at a bound

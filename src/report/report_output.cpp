@@ -69,7 +69,8 @@ ReportHeading reportHeadingOf(Program& p)
     const QStringList labels = passportLabels(p);
     const QStringList values = passportValues(p);
     for (int i = 0; i < labels.size() && i < values.size(); ++i)
-        h.passport << labels[i].trimmed() + QStringLiteral(": ") + values[i].trimmed();
+        h.passport << labels[i].trimmed() + (labels[i].trimmed().endsWith(QLatin1Char(':')) ? QStringLiteral(" ") : QStringLiteral(": ")) +
+                          values[i].trimmed();
     return h;
 }
 

@@ -49,8 +49,10 @@ public:
         p_.drawText(box, Qt::TextWordWrap | Qt::AlignLeft, text);
         y_ += std::min(used.height(), box.height());
     }
-    // A row of cells: the first left-aligned, the rest right-aligned in their columns.
-    void row(const QStringList& cells, const std::vector<int>& columns, const std::vector<QColor>& colours = {})
+    // A row of cells: the first left-aligned, the rest right-aligned in their columns (or all
+    // left-aligned).
+    void row(const QStringList& cells, const std::vector<int>& columns, const std::vector<QColor>& colours = {},
+             bool allLeft = false)
     {
         int x = 0;
         for (size_t i = 0; i < static_cast<size_t>(cells.size()) && i < columns.size(); ++i) {
@@ -58,7 +60,7 @@ public:
             const int w = columns[i];
             const int pad = dots(1);
             p_.drawText(QRect(x + pad, y_, w - 2 * pad, line_),
-                        (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, cells[static_cast<qsizetype>(i)]);
+                        (i == 0 || allLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, cells[static_cast<qsizetype>(i)]);
             x += w;
         }
         y_ += line_;
@@ -138,7 +140,7 @@ void drawPage(QPainter& painter, int width, int height, const FuelReport& r, con
     const int half = (static_cast<int>(h.passport.size()) + 1) / 2;
     for (int i = 0; i < half; ++i) {
         QStringList pair{h.passport[i], i + half < h.passport.size() ? h.passport[i + half] : QString()};
-        w.row(pair, {w.width() / 2, w.width() / 2});
+        w.row(pair, {w.width() / 2, w.width() / 2}, {}, true);
     }
     w.gap(1.5);
 

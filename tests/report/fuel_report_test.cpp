@@ -112,6 +112,15 @@ TEST(FuelReport, SubstanceWithoutPropertiesLineIsNamedAndLeftOutOfVolumeAndMoles
     ASSERT_EQ(r.warnings.size(), 1);
     EXPECT_TRUE(r.warnings[0].contains(QStringLiteral("props.csv"))) << r.warnings[0].toStdString();
     EXPECT_TRUE(r.warnings[0].contains(QStringLiteral("Delta")));
+    // A limit held against the counted part only says so.
+    FuelStandard s{QStringLiteral("S"), {{QStringLiteral("S"), QStringLiteral("olefins"), QStringLiteral("Олефины"),
+                                          QStringLiteral("%"), std::nullopt, 18.0L, 1}}};
+    const FuelReport marked = computeFuelReport(
+        {peak(QStringLiteral("Alpha"), 40), peak(QStringLiteral("Delta"), 60, 'O', 5)}, threeSubstances(), &s, 0);
+    ASSERT_EQ(marked.checks.size(), 1u);
+    EXPECT_EQ(marked.checks[0].mark, LimitMark::Within);
+    EXPECT_FALSE(marked.checks[0].complete);
+    EXPECT_EQ(limitMarkText(marked.checks[0]), QStringLiteral("в норме (неполно)"));
 }
 
 TEST(FuelReport, LimitAtBelowAndAbove)

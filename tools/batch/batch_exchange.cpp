@@ -39,6 +39,8 @@ const FlagHelp kStageHelp[] = {
                   "                   does (implies --table); piano.dat"},
     {"--csv", "the tables as CSV in UTF-8 with dot decimals (implies --table; needs\n"
               "                   --out): peaks.csv, with --groups groups.csv, with --boiling boiling.csv"},
+    {"--report", "the fuel report against every standard of SPACE/limits.csv (implies\n"
+                 "                   --table; needs --out): <name>-отчёт-<standard>.pdf and .csv"},
 };
 
 }  // namespace
