@@ -5,27 +5,26 @@
 #include "common/text_file.h"
 #include "identification/library.h"
 #include "fixtures/copy_tree.h"
+#include "fixtures/tool_run.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace ze6r;
+using ze6r::testing::runTool;
+using ze6r::testing::ToolRun;
 
 namespace {
 
 QString runConvert(const QString& ws)
 {
-    QProcess proc;
-    proc.start(QStringLiteral(ZE6R_BATCH_EXE), {QStringLiteral("--workspace"), ws, QStringLiteral("--table"),
-                                                QStringLiteral("--convert"), ws + QStringLiteral("/DATA/DEMO/H1a.hrm")});
-    EXPECT_TRUE(proc.waitForFinished(60000));
-    const QString err = QString::fromLocal8Bit(proc.readAllStandardError());
-    EXPECT_EQ(proc.exitCode(), 0) << err.toStdString();
-    return err;
+    const ToolRun r = runTool(QStringLiteral(ZE6R_BATCH_EXE), {QStringLiteral("--workspace"), ws, QStringLiteral("--table"),
+                                                               QStringLiteral("--convert"), ws + QStringLiteral("/DATA/DEMO/H1a.hrm")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    return r.err;
 }
 
 int separatorOf(const QStringList& lines)
@@ -142,12 +141,10 @@ TEST(BatchConvert, ANumberNoRealHoldsInTheLibraryOrTheBinsIsToldByItsFileAndLine
     const QByteArray before[] = {readWholeFile(chromatogram), readWholeFile(pp), readWholeFile(library)};
     int exitCode = -1;
     auto run = [&] {
-        QProcess proc;
-        proc.start(QStringLiteral(ZE6R_BATCH_EXE), {QStringLiteral("--workspace"), ws, QStringLiteral("--table"),
-                                                    QStringLiteral("--groups"), QStringLiteral("--convert"), chromatogram});
-        EXPECT_TRUE(proc.waitForFinished(60000));
-        exitCode = proc.exitCode();
-        return QString::fromLocal8Bit(proc.readAllStandardError());
+        const ToolRun r = runTool(QStringLiteral(ZE6R_BATCH_EXE), {QStringLiteral("--workspace"), ws, QStringLiteral("--table"),
+                                                                   QStringLiteral("--groups"), QStringLiteral("--convert"), chromatogram});
+        exitCode = r.code;
+        return r.err;
     };
     QString err = run();
     EXPECT_EQ(exitCode, 1);

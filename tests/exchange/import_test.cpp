@@ -7,11 +7,11 @@
 #include "common/file_replace.h"
 #include "common/io_error.h"
 #include "exchange/hrm_import.h"
+#include "fixtures/tool_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -468,12 +468,10 @@ TEST(ImportRoundTrip, HrmgenDumpShowsTheSourceSamples)
     const ImportOutcome o = importIntoFolder(src, dir.filePath(QStringLiteral("DATA/X")), {}, settingsWith(80));
     ASSERT_EQ(o.hrm.rate.word, 12);
     // no treat.dat in the workspace: the dump takes Тф 200 ms, w = nearest(2.5) = 2
-    QProcess dump;
-    dump.start(QStringLiteral(ZE6R_BINARY_DIR "/tools/hrmgen/hrmgen"),
-               {QStringLiteral("--dump"), o.target, QStringLiteral("--workspace"), dir.path()});
-    ASSERT_TRUE(dump.waitForFinished(30000));
-    ASSERT_EQ(dump.exitCode(), 0);
-    const QStringList lines = QString::fromUtf8(dump.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const ze6r::testing::ToolRun dump = ze6r::testing::runTool(QStringLiteral(ZE6R_BINARY_DIR "/tools/hrmgen/hrmgen"),
+        {QStringLiteral("--dump"), o.target, QStringLiteral("--workspace"), dir.path()}, 30000);
+    ASSERT_EQ(dump.code, 0) << dump.err.toStdString();
+    const QStringList lines = dump.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_TRUE(lines.contains(QStringLiteral("decimation: 2")));
     const auto at = lines.indexOf(QStringLiteral("samples:"));
     ASSERT_GT(at, 0);
