@@ -47,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 1; i <= r.referenceCount; ++i)
             check(r.referencePeakNo[i] <= t.peakCount, "a placed reference on a peak that does not exist");
     // The archive as the search left it is one: the save reads it again.
-    t.peakName[30] = r.referenceCount > 0 ? r.referenceName[1] : QStringLiteral("Толуол");
-    if (t.peakName[30].isEmpty()) t.peakName[30] = QStringLiteral("Толуол");
+    // (a name "?" read from the archive names nothing, and the save then keeps pp as it is)
+    t.peakName[30] = r.referenceCount > 0 ? r.referenceName[1] : QString();
+    if (t.peakName[30].isEmpty() || t.peakName[30] == QLatin1String("?")) t.peakName[30] = QStringLiteral("Толуол");
     try {
         saveReferences(*p);
     } catch (const IoError& e) {

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     saveTheme(*p);
     loadTheme(*p);
     check(p->theme.rowCount == first.rowCount && p->theme.columnCount == first.columnCount,
-          "a theme saved and loaded again has other rows or columns");
+          "a theme saved and loaded again has other rows or columns",
+          QStringLiteral("%1x%2 -> %3x%4").arg(first.rowCount).arg(first.columnCount).arg(p->theme.rowCount).arg(p->theme.columnCount));
     // a cell is written in its full width: blanks after its text are the only difference
     auto trimmed = [](const QStringList& cells) {
         QStringList out;
