@@ -17,21 +17,34 @@ QString tr8(const char* text) { return QString::fromUtf8(text); }
 
 void basisRows(CsvTable& t, const QString& title, const FuelBasis& b, std::pair<int, int> range)
 {
+    for (const QStringList& row : basisTableRows(title, b, range, false)) t << row;
+    t << QStringList();
+}
+
+}  // namespace
+
+QString reportNumber(long double x, int decimals) { return fmtF(x, 1, decimals).trimmed(); }
+
+std::vector<QStringList> basisTableRows(const QString& title, const FuelBasis& b, std::pair<int, int> range,
+                                        bool blankZeros)
+{
+    std::vector<QStringList> rows;
     QStringList head{title};
     for (int c = range.first; c <= range.second; ++c)
         head << (c == kReportMaxCarbon ? QStringLiteral("C15+") : QStringLiteral("C%1").arg(c));
     head << tr8("всего");
-    t << head;
+    rows.push_back(head);
     for (int k = 0; k < kFuelClassCount; ++k) {
         QStringList row{fuelClassLabel(static_cast<FuelClass>(k))};
-        for (int c = range.first; c <= range.second; ++c) row << reportNumber(b.cells[k][c]);
+        for (int c = range.first; c <= range.second; ++c)
+            row << (blankZeros && !(b.cells[k][c] > 0) ? QString() : reportNumber(b.cells[k][c]));
         row << reportNumber(b.classTotal[k]);
-        t << row;
+        rows.push_back(row);
     }
     QStringList unid{tr8("неопознанные")};
     for (int c = range.first; c <= range.second; ++c) unid << QString();
     unid << reportNumber(b.unidentified);
-    t << unid;
+    rows.push_back(unid);
     QStringList total{tr8("всего")};
     for (int c = range.first; c <= range.second; ++c) {
         long double s = 0;
@@ -39,12 +52,9 @@ void basisRows(CsvTable& t, const QString& title, const FuelBasis& b, std::pair<
         total << reportNumber(s);
     }
     total << reportNumber(b.total);
-    t << total << QStringList();
+    rows.push_back(total);
+    return rows;
 }
-
-}  // namespace
-
-QString reportNumber(long double x, int decimals) { return fmtF(x, 1, decimals).trimmed(); }
 
 std::pair<int, int> reportCarbonRange(const FuelReport& r)
 {

@@ -29,6 +29,11 @@ QString reportNumber(long double x, int decimals = 2);
 // The columns of the carbon-number tables: from the lowest to the highest carbon number any
 // class of the mass table holds, at least C4..C12.
 std::pair<int, int> reportCarbonRange(const FuelReport& r);
+// One basis table (%mass, %vol or %mol) as the CSV and the printed page show it: the heading, a
+// row per class, the unidentified share and the total. blankZeros leaves the cells of a carbon
+// number a class does not hold empty, as the page does.
+std::vector<QStringList> basisTableRows(const QString& title, const FuelBasis& b, std::pair<int, int> range,
+                                        bool blankZeros);
 
 CsvTable fuelReportCsv(const FuelReport& r, const ReportHeading& h);
 

@@ -86,33 +86,14 @@ void basisTable(PageWriter& w, const QString& title, const FuelBasis& b, std::pa
     const int cell = (w.width() - label) / (cols + 1);
     std::vector<int> widths{label};
     for (int i = 0; i <= cols; ++i) widths.push_back(cell);
-    QStringList head{title};
-    for (int c = range.first; c <= range.second; ++c)
-        head << (c == kReportMaxCarbon ? QStringLiteral("C15+") : QStringLiteral("C%1").arg(c));
-    head << tr8("всего");
-    w.font(7, true);
-    w.row(head, widths);
-    w.rule();
-    w.font(7);
-    for (int k = 0; k < kFuelClassCount; ++k) {
-        QStringList row{fuelClassLabel(static_cast<FuelClass>(k))};
-        for (int c = range.first; c <= range.second; ++c) row << (b.cells[k][c] > 0 ? reportNumber(b.cells[k][c]) : QString());
-        row << reportNumber(b.classTotal[k]);
-        w.row(row, widths);
+    const std::vector<QStringList> rows = basisTableRows(title, b, range, true);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // the heading and the total in bold, a rule under the heading
+        const bool bold = i == 0 || i + 1 == rows.size();
+        w.font(7, bold);
+        w.row(rows[i], widths);
+        if (i == 0) w.rule();
     }
-    QStringList unid{tr8("неопознанные")};
-    for (int c = range.first; c <= range.second; ++c) unid << QString();
-    unid << reportNumber(b.unidentified);
-    w.row(unid, widths);
-    QStringList total{tr8("всего")};
-    for (int c = range.first; c <= range.second; ++c) {
-        long double s = 0;
-        for (int k = 0; k < kFuelClassCount; ++k) s += b.cells[k][c];
-        total << reportNumber(s);
-    }
-    total << reportNumber(b.total);
-    w.font(7, true);
-    w.row(total, widths);
     w.gap(2);
 }
 
