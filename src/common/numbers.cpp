@@ -1,5 +1,8 @@
 #include "common/numbers.h"
 
+#include <QVarLengthArray>
+
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -43,10 +46,13 @@ namespace {
 
 // Decimal digits of |x| with 17 significant digits ("d.dddd…e±x" as printf gives them), from
 // which the notations round by hand: a value halfway in its 17-digit form goes away from zero.
+// The digits live in the object itself: a table of 255 rows formats a thousand numbers, and a
+// string per step of the rounding was most of the time of writing it.
 struct Decimal {
     bool negative = false;
-    std::string digits;  // significant digits, no leading zeros (empty for zero)
-    int pointPos = 0;    // value = 0.digits × 10^pointPos
+    char digits[24];  // significant digits, no leading zeros
+    int count = 0;    // 0 for zero
+    int pointPos = 0; // value = 0.digits × 10^pointPos
 };
 
 Decimal toDecimal(long double x)
@@ -63,40 +69,55 @@ Decimal toDecimal(long double x)
     const bool inDoubleRange = asDouble != 0 && !std::isinf(asDouble);
     const auto res = inDoubleRange ? std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, 16)
                                    : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 16);
-    const std::string s(buf, res.ptr);
-    const auto e = s.find('e');
-    std::string mant = s.substr(0, e);
-    const int exp10 = std::stoi(s.substr(e + 1));
-    mant.erase(1, 1);  // drop the point
-    d.digits = mant;
-    d.pointPos = exp10 + 1;
+    // "d.ddddddddddddddddde±x": the first digit, the point, sixteen digits, the exponent.
+    const char* p = buf;
+    const char* const end = res.ptr;
+    while (p < end && *p != 'e') {
+        if (*p != '.') d.digits[d.count++] = *p;
+        ++p;
+    }
+    int exp10 = 0;
+    bool negativeExponent = false;
+    if (p < end) ++p;  // 'e'
+    if (p < end && (*p == '-' || *p == '+')) negativeExponent = *p++ == '-';
+    while (p < end) exp10 = exp10 * 10 + (*p++ - '0');
+    d.pointPos = (negativeExponent ? -exp10 : exp10) + 1;
     return d;
 }
 
-// Rounds the digit string to keep `keep` digits, halves away from zero; returns carry into a new
-// leading digit by raising pointPos.
+// Rounds the digits to keep `keep` of them, halves away from zero; a carry into a new leading
+// digit raises pointPos.
 void roundDigits(Decimal& d, int keep)
 {
     if (keep < 0) {
-        d.digits.clear();
+        d.count = 0;
         return;
     }
-    if (static_cast<int>(d.digits.size()) <= keep) return;
-    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-    d.digits.resize(static_cast<std::size_t>(keep));
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
-            d.digits[static_cast<std::size_t>(i)] = '0';
-            --i;
-        }
-        if (i < 0) {
-            d.digits.insert(d.digits.begin(), '1');
-            d.pointPos += 1;
-        } else {
-            d.digits[static_cast<std::size_t>(i)]++;
-        }
+    if (d.count <= keep) return;
+    const bool up = d.digits[keep] >= '5';
+    d.count = keep;
+    if (!up) return;
+    int i = keep - 1;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i >= 0) {
+        d.digits[i]++;
+        return;
     }
+    for (int j = d.count; j > 0; --j) d.digits[j] = d.digits[j - 1];
+    d.digits[0] = '1';
+    ++d.count;
+    d.pointPos += 1;
+}
+
+// The text right-aligned in w characters (longer when it needs more).
+QString rightAligned(const char* text, qsizetype n, int w)
+{
+    const qsizetype pad = w > n ? w - n : 0;
+    QString out(pad + n, Qt::Uninitialized);
+    QChar* o = out.data();
+    for (qsizetype i = 0; i < pad; ++i) o[i] = QLatin1Char(' ');
+    for (qsizetype i = 0; i < n; ++i) o[pad + i] = QLatin1Char(text[i]);
+    return out;
 }
 
 }  // namespace
@@ -106,99 +127,161 @@ QString fmtF(long double x, int w, int d)
     if (std::isnan(x) || std::isinf(x)) return QString::fromLatin1(std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF")).rightJustified(w);
     if (d < 0) d = 0;
     Decimal dec = toDecimal(x);
-    if (!dec.digits.empty()) {
+    if (dec.count > 0) {
         // one more significant digit than 17 is never there, so rounding at d decimals keeps
         // pointPos + d digits
         const int keep = dec.pointPos + d;
         if (keep < 0) {
-            dec.digits.clear();
+            dec.count = 0;
         } else if (keep == 0) {
             // the value is below one unit of the last decimal: it rounds to 0 or to one unit
             const bool up = dec.digits[0] >= '5';
-            dec.digits = up ? "1" : "";
+            dec.count = up ? 1 : 0;
+            dec.digits[0] = '1';
             dec.pointPos = up ? 1 - d : 0;
         } else {
             roundDigits(dec, keep);
         }
     }
-    // Assemble integer and fraction parts.
-    std::string intPart, fracPart;
-    if (dec.digits.empty()) {
-        intPart = "0";
-        fracPart.assign(static_cast<std::size_t>(d), '0');
+    // The integer part, the point and d decimals; digits past the significant ones are zeros.
+    // A number beyond the double's range has thousands of integer digits.
+    const int intDigits = dec.count > 0 && dec.pointPos > 0 ? dec.pointPos : 1;
+    QVarLengthArray<char, 96> s(1 + intDigits + 1 + d);
+    char* o = s.data();
+    char* const start = o;
+    bool nonZero = false;
+    auto digitAt = [&dec](int i) { return i >= 0 && i < dec.count ? dec.digits[i] : '0'; };
+    if (dec.negative) *o++ = '-';
+    if (dec.count == 0 || dec.pointPos <= 0) {
+        *o++ = '0';
     } else {
-        std::string all = dec.digits;
-        // pad so that the digits cover pointPos + d positions
-        const int total = dec.pointPos + d;
-        if (static_cast<int>(all.size()) < total) all.append(static_cast<std::size_t>(total - static_cast<int>(all.size())), '0');
-        if (dec.pointPos <= 0) {
-            intPart = "0";
-            fracPart = std::string(static_cast<std::size_t>(-dec.pointPos), '0') + all;
-            fracPart.resize(static_cast<std::size_t>(d), '0');
-        } else {
-            intPart = all.substr(0, static_cast<std::size_t>(dec.pointPos));
-            fracPart = all.substr(static_cast<std::size_t>(dec.pointPos));
-            fracPart.resize(static_cast<std::size_t>(d), '0');
+        for (int i = 0; i < dec.pointPos; ++i) {
+            *o = digitAt(i);
+            nonZero |= *o++ != '0';
         }
     }
-    const bool allZero = intPart.find_first_not_of('0') == std::string::npos &&
-                         fracPart.find_first_not_of('0') == std::string::npos;
-    std::string s = (dec.negative && !allZero ? "-" : "") + intPart;
-    if (d > 0) s += "." + fracPart;
-    return QString::fromLatin1(s.c_str()).rightJustified(w, QLatin1Char(' '));
+    if (d > 0) {
+        *o++ = '.';
+        // Decimal j (1-based) is digit pointPos + j - 1 of the significant ones.
+        for (int j = 1; j <= d; ++j) {
+            *o = digitAt(dec.pointPos + j - 1);
+            nonZero |= *o++ != '0';
+        }
+    }
+    // A value that rounds to zero is written without its sign.
+    const char* text = start;
+    if (dec.negative && !nonZero) ++text;
+    return rightAligned(text, o - text, w);
 }
 
 QString fmtE(long double x, int w)
 {
+    if (std::isnan(x) || std::isinf(x)) return QString::fromLatin1(std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF")).rightJustified(w);
     int k = w - 8;
     if (k < 2) k = 2;
     if (k > 18) k = 18;
     Decimal dec = toDecimal(x);
     int exp10 = 0;
-    std::string digits;
-    if (dec.digits.empty()) {
-        digits.assign(static_cast<std::size_t>(k), '0');
-    } else {
+    if (dec.count > 0) {
         roundDigits(dec, k);
-        digits = dec.digits;
-        digits.resize(static_cast<std::size_t>(k), '0');
         exp10 = dec.pointPos - 1;
     }
-    std::string s = dec.negative ? "-" : " ";
-    s += digits[0];
-    s += '.';
-    s += digits.substr(1);
-    char e[16];
-    std::snprintf(e, sizeof e, "E%c%04d", exp10 < 0 ? '-' : '+', exp10 < 0 ? -exp10 : exp10);
-    s += e;
-    return QString::fromLatin1(s.c_str()).rightJustified(w, QLatin1Char(' '));
+    char s[48];
+    int n = 0;
+    s[n++] = dec.negative ? '-' : ' ';
+    for (int i = 0; i < k; ++i) {
+        s[n++] = i < dec.count ? dec.digits[i] : '0';
+        if (i == 0) s[n++] = '.';
+    }
+    s[n++] = 'E';
+    s[n++] = exp10 < 0 ? '-' : '+';
+    const int e = exp10 < 0 ? -exp10 : exp10;
+    char ed[12];
+    int m = 0;
+    for (int v = e; v > 0 || m < 4; v /= 10) ed[m++] = char('0' + v % 10);
+    while (m > 0) s[n++] = ed[--m];
+    return rightAligned(s, n, w);
 }
 
 QString fmtReal23(long double x) { return fmtE(x, 23); }
 
+namespace {
+
+bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// Exact powers of ten: up to 10^27 a long double (64-bit significand) holds them without rounding.
+constexpr int kMaxExactPower = 27;
+long double exactPowerOfTen(int k)
+{
+    static const auto table = [] {
+        std::array<long double, kMaxExactPower + 1> t{};
+        long double v = 1;
+        for (int i = 0; i <= kMaxExactPower; ++i, v *= 10) t[std::size_t(i)] = v;
+        return t;
+    }();
+    return table[std::size_t(k)];
+}
+
+}  // namespace
+
 long double readReal(const QString& text)
 {
+    const QChar* c = text.constData();
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && text[i] == QLatin1Char(' ')) ++i;
-    std::string s;
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) s += char(text[i++].unicode());
-    bool digits = false;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) { s += char(text[i++].unicode()); digits = true; }
-    if (i < n && text[i] == QLatin1Char('.')) {
-        s += '.';
-        ++i;
-        while (i < n && text[i].unicode() < 128 && text[i].isDigit()) { s += char(text[i++].unicode()); digits = true; }
+    while (i < n && c[i] == QLatin1Char(' ')) ++i;
+    const qsizetype numberStart = i;
+    bool negative = false;
+    if (i < n && (c[i] == QLatin1Char('-') || c[i] == QLatin1Char('+'))) negative = c[i++] == QLatin1Char('-');
+    const qsizetype intStart = i;
+    while (i < n && isAsciiDigit(c[i])) ++i;
+    const qsizetype intEnd = i;
+    qsizetype fracStart = i, fracEnd = i;
+    if (i < n && c[i] == QLatin1Char('.')) {
+        fracStart = ++i;
+        while (i < n && isAsciiDigit(c[i])) ++i;
+        fracEnd = i;
     }
-    if (!digits) return 0;
-    if (i < n && (text[i] == QLatin1Char('E') || text[i] == QLatin1Char('e'))) {
+    if (intEnd == intStart && fracEnd == fracStart) return 0;
+    // The exponent counts only with at least one digit.
+    qsizetype expEnd = i;
+    bool expNegative = false;
+    long long exponent = 0;
+    if (i < n && (c[i] == QLatin1Char('E') || c[i] == QLatin1Char('e'))) {
         qsizetype j = i + 1;
-        std::string e = "e";
-        if (j < n && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+'))) e += char(text[j++].unicode());
-        bool ed = false;
-        while (j < n && text[j].unicode() < 128 && text[j].isDigit()) { e += char(text[j++].unicode()); ed = true; }
-        if (ed) s += e;
+        if (j < n && (c[j] == QLatin1Char('-') || c[j] == QLatin1Char('+'))) expNegative = c[j++] == QLatin1Char('-');
+        const qsizetype digitsStart = j;
+        while (j < n && isAsciiDigit(c[j])) {
+            if (exponent < 100000) exponent = exponent * 10 + (c[j].unicode() - '0');
+            ++j;
+        }
+        if (j > digitsStart) expEnd = j;
+        else exponent = 0;
     }
+    if (expNegative) exponent = -exponent;
+
+    // Up to 19 significant digits make an integer the significand holds exactly; scaled by an
+    // exact power of ten in one correctly rounded step it is the value strtold gives.
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    auto take = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k) {
+            const int digit = c[k].unicode() - '0';
+            if (significant == 0 && digit == 0) continue;
+            if (++significant <= 19) mantissa = mantissa * 10 + std::uint64_t(digit);
+        }
+    };
+    take(intStart, intEnd);
+    take(fracStart, fracEnd);
+    const long long scale = exponent - (fracEnd - fracStart);
+    if (significant <= 19 && (mantissa == 0 || (scale >= -kMaxExactPower && scale <= kMaxExactPower))) {
+        long double v = static_cast<long double>(mantissa);
+        if (mantissa != 0) v = scale >= 0 ? v * exactPowerOfTen(int(scale)) : v / exactPowerOfTen(int(-scale));
+        return negative ? -v : v;
+    }
+    std::string s;
+    s.reserve(std::size_t(expEnd - numberStart) + 1);
+    for (qsizetype k = numberStart; k < expEnd; ++k) s += char(c[k].unicode());
     return std::strtold(s.c_str(), nullptr);
 }
 
