@@ -224,9 +224,11 @@ long double exactPowerOfTen(int k)
 
 }  // namespace
 
-long double readReal(const QString& text)
+long double readReal(const QString& text) { return readReal(QStringView(text)); }
+
+long double readReal(QStringView text)
 {
-    const QChar* c = text.constData();
+    const QChar* c = text.data();
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && c[i] == QLatin1Char(' ')) ++i;

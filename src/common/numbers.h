@@ -1,6 +1,7 @@
 #pragma once
 // Rounding, the number notations of the text files and the number reader.
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 namespace ze6r {
@@ -30,6 +31,8 @@ QString fmtReal23(long double x);
 // The number reader: leading blanks, then as much as can continue a decimal number (sign,
 // digits, ".", an exponent); a text without digits reads as 0.
 long double readReal(const QString& text);
+// The same on a part of a line, taken without a copy.
+long double readReal(QStringView text);
 // Leading blanks, sign and digits up to the first other character; no digits gives 0.
 std::int64_t readInteger(const QString& text);
 

@@ -10,8 +10,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
-
 #include <cmath>
+#include <mutex>
 
 namespace ze6r {
 
@@ -45,7 +45,7 @@ QString buildStandardKey(const Program& p)
 
 bool sameStandard(const QString& a, const QString& b)
 {
-    return a.left(kStandardKeyCompared) == b.left(kStandardKeyCompared);
+    return QStringView(a).left(kStandardKeyCompared) == QStringView(b).left(kStandardKeyCompared);
 }
 
 bool isSeparatorLine(const QString& line)
@@ -92,9 +92,11 @@ StandardColumn findStandardColumn(const QStringList& lines, const Program& p, in
 
 QString libraryName(const QString& line, bool russian)
 {
-    const QString name = field(line, russian ? 33 : 1, 32);
+    const qsizetype from = russian ? 32 : 0;
+    if (from >= line.size()) return QString();
+    const QStringView name = QStringView(line).mid(from, 32);
     const qsizetype blank = name.indexOf(QLatin1Char(' '));
-    return blank < 0 ? name : name.left(blank);
+    return (blank < 0 ? name : name.left(blank)).toString();
 }
 
 QString reduceLine(const QString& line, bool russian)
@@ -140,26 +142,141 @@ long double fileStandardTime(const QString& line, int k)
 
 long double fileRetentionIndex(const QString& line) { return readReal(field(line, 70, 8)); }
 
-QStringList readLibraryLines(const QString& path)
+namespace {
+
+// The characters at 1-based positions pos .. pos+len-1 of a line, without a copy.
+QStringView fieldView(const QString& line, int pos, int len)
 {
-    QStringList lines = readTextLines(path);
+    if (pos < 1 || pos > line.size() || len <= 0) return {};
+    return QStringView(line).mid(pos - 1, len);
+}
+
+// Lines already read through readLibraryLines, with what was learnt of them. The lines are
+// kept, so their shared data cannot be freed and come back as other lines at the same place:
+// lines sharing it are these lines.
+struct LibraryMemo {
+    QStringList lines;
+    bool checked = false;
+    std::shared_ptr<const LibraryIndex> index;
+};
+
+class LibraryMemos {
+public:
+    // The memo of these lines, made the most recent; a new one when none shares them.
+    template <typename F>
+    auto with(const QStringList& lines, F&& use)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        auto it = std::find_if(memos_.begin(), memos_.end(), [&](const LibraryMemo& m) { return m.lines.isSharedWith(lines); });
+        if (it == memos_.end()) {
+            if (memos_.size() == kKept) memos_.pop_back();
+            memos_.insert(memos_.begin(), LibraryMemo{lines, false, nullptr});
+        } else if (it != memos_.begin()) {
+            std::rotate(memos_.begin(), it, it + 1);
+        }
+        return use(memos_.front());
+    }
+
+private:
+    static constexpr std::size_t kKept = 4;
+    std::mutex mutex_;
+    std::vector<LibraryMemo> memos_;
+};
+
+LibraryMemos& libraryMemos()
+{
+    static LibraryMemos memos;
+    return memos;
+}
+
+// The number fields of every substance line that a reader computes with, refused with the file,
+// the line and the number when no real holds one.
+void checkLibraryNumbers(const QStringList& lines, const QString& path)
+{
     // The file positions the readers above take their numbers from (retention index 70-77,
     // factor, molecular weight, density, boiling point 103-110, the standard times).
     struct Field {
         int pos, len;
     };
     static constexpr Field kNumbers[] = {{70, 8}, {78, 6}, {84, 10}, {94, 8}, {103, 8}};
-    auto check = [&](int lineNo, const QString& text) {
+    auto check = [&](int lineNo, QStringView text) {
         // Without an exponent no field is wide enough to leave the range: only those are read.
-        if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) readStoredReal(text, path, lineNo);
+        if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) readStoredReal(text.toString(), path, lineNo);
     };
     for (int i = firstSubstanceLine(lines); i < lines.size(); ++i) {
         const QString& line = lines[i];
-        for (const Field& f : kNumbers) check(i + 1, field(line, f.pos, f.len));
+        for (const Field& f : kNumbers) check(i + 1, fieldView(line, f.pos, f.len));
         for (int pos = kStandardFieldStart + 1; pos <= line.size(); pos += kStandardFieldWidth)
-            check(i + 1, field(line, pos, kStandardFieldWidth - 1));
+            check(i + 1, fieldView(line, pos, kStandardFieldWidth - 1));
     }
+}
+
+}  // namespace
+
+QStringList readLibraryLines(const QString& path)
+{
+    QStringList lines = readTextLines(path);
+    // Lines checked before are the same lines of the same unchanged file: checked once.
+    const bool checked = libraryMemos().with(lines, [](const LibraryMemo& m) { return m.checked; });
+    if (checked) return lines;
+    checkLibraryNumbers(lines, path);
+    libraryMemos().with(lines, [](LibraryMemo& m) { m.checked = true; });
     return lines;
+}
+
+LibraryIndex::LibraryIndex(const QStringList& lines) : lines_(lines), first_(firstSubstanceLine(lines))
+{
+    const int n = int(lines_.size()) - first_;
+    substances_.resize(std::size_t(std::max(n, 0)));
+    for (int lang = 0; lang < 2; ++lang) nextOfName_[lang].assign(substances_.size(), -1);
+    for (int i = first_; i < lines_.size(); ++i) {
+        const QString& line = lines_[i];
+        LibrarySubstance& s = substances_[std::size_t(i - first_)];
+        for (int lang = 0; lang < 2; ++lang) {
+            s.name[lang] = libraryName(line, lang == 1);
+            s.reduced[lang] = reduceLine(line, lang == 1);
+        }
+        // Past the name fields a reduced line is the file line 32 characters to the left in
+        // either language: the numbers are read from the file line at their file positions.
+        s.group = line.size() >= 65 ? line[64] : QLatin1Char(' ');
+        s.factor = readReal(fieldView(line, 78, 6));
+        s.dens = readReal(fieldView(line, 94, 8));
+        for (int pos = kStandardFieldStart + 1; pos <= line.size(); pos += kStandardFieldWidth)
+            s.times.push_back(readReal(fieldView(line, pos, kStandardFieldWidth - 1)));
+    }
+    // Walking back, each name's first line is the one that stays, and each line learns the next
+    // line of its name.
+    for (int i = int(lines_.size()) - 1; i >= first_; --i) {
+        const LibrarySubstance& s = at(i);
+        for (int lang = 0; lang < 2; ++lang) {
+            auto found = firstOfName_[lang].find(s.name[lang]);
+            if (found == firstOfName_[lang].end()) {
+                firstOfName_[lang].insert(s.name[lang], i);
+            } else {
+                nextOfName_[lang][std::size_t(i - first_)] = *found;
+                *found = i;
+            }
+        }
+    }
+}
+
+int LibraryIndex::find(const QString& name, bool russian, int from) const
+{
+    const int lang = russian ? 1 : 0;
+    const auto found = firstOfName_[lang].constFind(name);
+    if (found == firstOfName_[lang].cend()) return -1;
+    int i = *found;
+    while (i >= 0 && i < from) i = nextOfName_[lang][std::size_t(i - first_)];
+    return i;
+}
+
+std::shared_ptr<const LibraryIndex> libraryIndex(const QStringList& lines)
+{
+    std::shared_ptr<const LibraryIndex> index = libraryMemos().with(lines, [](const LibraryMemo& m) { return m.index; });
+    if (index) return index;
+    index = std::make_shared<const LibraryIndex>(lines);
+    libraryMemos().with(lines, [&](LibraryMemo& m) { m.index = index; });
+    return index;
 }
 
 QString libraryPath(const Program& p) { return findCi(p.programDir, QStringLiteral("piano.dat")); }

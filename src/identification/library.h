@@ -15,7 +15,11 @@
 #include <QList>
 #include <QStringList>
 
+#include <QHash>
+
 #include <array>
+#include <memory>
+#include <vector>
 
 namespace ze6r {
 
@@ -93,6 +97,44 @@ long double fileRetentionIndex(const QString& line);
 // IoError naming the file, the line and the number, before any reader computes with it.
 // Throws IoError also when the file cannot be read.
 QStringList readLibraryLines(const QString& path);
+
+// One substance line with its fields read once, each as the reader of the same name above reads
+// it (the numbers sit at the same places in both languages' reduced lines).
+struct LibrarySubstance {
+    QString name[2];     // libraryName: [0] English, [1] Russian
+    QString reduced[2];  // reduceLine: [0] English, [1] Russian
+    QChar group;
+    long double factor = 0;   // responseFactor
+    long double dens = 0;     // density
+    std::vector<long double> times;  // standardTime of every column the line has
+    long double time(int k) const { return k >= 0 && k < int(times.size()) ? times[std::size_t(k)] : 0.0L; }
+};
+
+// The library lines decoded once, and every name found through a hash. Each action reads
+// piano.dat through readLibraryLines and gets the same lines while the file is unchanged; their
+// decoding is kept with them, so the library is decoded once while the file stays as it is.
+class LibraryIndex {
+public:
+    explicit LibraryIndex(const QStringList& lines);
+    const QStringList& lines() const { return lines_; }
+    int firstSubstance() const { return first_; }
+    int size() const { return int(lines_.size()); }
+    // The substance of line i (first substance line <= i < size()).
+    const LibrarySubstance& at(int i) const { return substances_[std::size_t(i - first_)]; }
+    // The first substance line at or after from whose name in the language is name; -1 when
+    // the library ends first.
+    int find(const QString& name, bool russian, int from) const;
+
+private:
+    QStringList lines_;
+    int first_ = 0;
+    std::vector<LibrarySubstance> substances_;
+    QHash<QString, int> firstOfName_[2];
+    std::vector<int> nextOfName_[2];  // per substance: the next line of the same name, or -1
+};
+// The decoded form of these lines: kept for the last few libraries, so lines read again from an
+// unchanged file are not decoded again.
+std::shared_ptr<const LibraryIndex> libraryIndex(const QStringList& lines);
 
 // Full path of piano.dat, piano.bak and stt in the program directory.
 QString libraryPath(const Program& p);

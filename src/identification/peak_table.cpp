@@ -29,11 +29,6 @@ const QString kUnnamed = QStringLiteral("?");
 // Counts to millivolts at gain 1: the table file holds heights and areas without the range gain.
 constexpr long double kMvPerCount = 10000.0L / 2097152.0L;
 
-long double libraryTime(const QString& line, int column, bool russian)
-{
-    return standardTime(reduceLine(line, russian), column);
-}
-
 // A density the library leaves empty or zero would divide the volume share by zero; such a
 // substance is counted like an unnamed peak, with density 1.
 long double usableDensity(long double d)
@@ -44,30 +39,29 @@ long double usableDensity(long double d)
 // The library walked forward only, as every reader of the peak table does: a name is looked for
 // from where the previous search stopped, so the names must follow library order.
 struct ForwardLibrary {
-    QStringList lines;
+    std::shared_ptr<const LibraryIndex> index;
     int pos = 0;
     bool russian = true;
 
-    // The reduced line of the next substance called name, or an empty text when the library
-    // ends first (pos then stays at the end).
-    bool find(const QString& name, QString* reduced)
+    // The next substance called name, or null when the library ends first (pos then stays at
+    // the end).
+    const LibrarySubstance* find(const QString& name)
     {
-        while (pos < lines.size()) {
-            const QString& line = lines[pos++];
-            if (libraryName(line, russian) == name) {
-                *reduced = reduceLine(line, russian);
-                return true;
-            }
+        const int line = index->find(name, russian, pos);
+        if (line < 0) {
+            pos = std::max(pos, index->size());
+            return nullptr;
         }
-        return false;
+        pos = line + 1;
+        return &index->at(line);
     }
 };
 
 ForwardLibrary openLibrary(const Program& p, const QStringList& lines)
 {
     ForwardLibrary lib;
-    lib.lines = lines;
-    lib.pos = firstSubstanceLine(lib.lines);
+    lib.index = libraryIndex(lines);
+    lib.pos = lib.index->firstSubstance();
     lib.russian = p.settings.russianNames;
     return lib;
 }
@@ -299,14 +293,15 @@ void identifyPeaks(Program& p, const QStringList& lines)
     const StandardColumn column = findStandardColumn(lines, p, &pos);
     tellStandInStandard(p, lines, column);
 
+    const std::shared_ptr<const LibraryIndex> library = libraryIndex(lines);
     struct Candidate {
         long double time;
         QChar group;
-        QString name;
+        const QString* name;
     };
-    auto candidateOf = [&](const QString& line) {
-        return Candidate{libraryTime(line, column.k, russian), groupLetter(reduceLine(line, russian)),
-                         libraryName(line, russian)};
+    auto candidateOf = [&](int line) {
+        const LibrarySubstance& s = library->at(line);
+        return Candidate{s.time(column.k), s.group, &s.name[russian ? 1 : 0]};
     };
 
     std::vector<Candidate> window;
@@ -320,8 +315,8 @@ void identifyPeaks(Program& p, const QStringList& lines)
             window.assign(1, lastOfPrevious);
         }
         while (pos < lines.size()) {
-            window.push_back(candidateOf(lines[pos++]));
-            if (window.back().name == refs.referenceName[r]) break;
+            window.push_back(candidateOf(pos++));
+            if (*window.back().name == refs.referenceName[r]) break;
         }
 
         const int segmentEnd = refs.referencePeakNo[r];
@@ -359,13 +354,13 @@ void identifyPeaks(Program& p, const QStringList& lines)
 
             int before = j - 1;
             while (before >= 1 && t.peakName[before] == kUnnamed) --before;
-            if (before >= 1 && t.peakName[before] == cand.name) continue;
+            if (before >= 1 && t.peakName[before] == *cand.name) continue;
             // Nor may it take the name of the named peak after it (the segment's reference, whose
             // line ends the window): the library is walked forward only, and a name given twice
             // would stop the quantitation at the second one.
             int after = j + 1;
             while (after <= t.peakCount && t.peakName[after] == kUnnamed) ++after;
-            if (after <= t.peakCount && t.peakName[after] == cand.name) {
+            if (after <= t.peakCount && t.peakName[after] == *cand.name) {
                 t.peakNameSource[j] = 0;
                 continue;
             }
@@ -373,7 +368,7 @@ void identifyPeaks(Program& p, const QStringList& lines)
                 t.peakNameSource[j] = 0;
                 continue;
             }
-            storeName(t, j, cand.name);
+            storeName(t, j, *cand.name);
         }
     }
 }
@@ -417,8 +412,8 @@ int computeConcentrations(Program& p, const QStringList& library)
         }
         long double factor = 1, dens = 1;
         if (t.peakName[k] != kUnnamed) {
-            QString reduced;
-            if (!lib.find(t.peakName[k], &reduced)) {
+            const LibrarySubstance* substance = lib.find(t.peakName[k]);
+            if (!substance) {
                 // The walk stops here: this peak and the later ones stay out of the totals, and
                 // they carry no weight that another window could take for a computed one.
                 for (int j = k; j <= t.peakCount; ++j) t.peakWeightedArea[j] = 0;
@@ -428,8 +423,8 @@ int computeConcentrations(Program& p, const QStringList& library)
                             + QString::number(k) + QStringLiteral(" не рассчитаны: ") + libraryPath(p));
                 return k - 1;
             }
-            factor = responseFactor(reduced);
-            dens = usableDensity(density(reduced));
+            factor = substance->factor;
+            dens = usableDensity(substance->dens);
         }
         if (t.peakArea[k] < 0) t.peakArea[k] = 0;
         t.peakWeightedArea[k] = toReal6(factor * t.peakArea[k]);
@@ -461,15 +456,15 @@ int writePeakTableText(Program& p, const QStringList& library)
     const long double areaScale = static_cast<long double>(p.chrom.decimation) / p.chrom.adcFrequency * kMvPerCount;
     int written = 0;
     for (int k = 1; k <= t.peakCount; ++k) {
-        QString reduced;
-        const bool named = t.peakName[k] != kUnnamed;
-        if (named) {
-            if (!lib.find(t.peakName[k], &reduced)) break;
-            g.substanceDensity = toReal6(usableDensity(density(reduced)));
+        const LibrarySubstance* substance = nullptr;
+        if (t.peakName[k] != kUnnamed) {
+            substance = lib.find(t.peakName[k]);
+            if (!substance) break;
+            g.substanceDensity = toReal6(usableDensity(substance->dens));
         } else {
             g.substanceDensity = 1;
         }
-        accumulatePeakByWeight(p, k, named ? &reduced : nullptr);
+        accumulatePeakByWeight(p, k, substance ? &substance->reduced[lib.russian ? 1 : 0] : nullptr);
 
         const long double h = t.peakApexLevel[k] * kMvPerCount;
         const long double area = t.peakArea[k] * areaScale;

@@ -38,17 +38,17 @@ PossibleList listPossibleSubstances(const Program& p, int k)
     return listPossibleSubstances(p, k, readLibraryLines(libraryPath(p)));
 }
 
-PossibleList listPossibleSubstances(const Program& p, int k, const QStringList& lines)
+namespace {
+
+// The list for peak k from the decoded library, whose substances begin at line first and whose
+// times are those of standard column `column`.
+PossibleList possibleFrom(const Program& p, int k, const LibraryIndex& library, int first, int column)
 {
     PossibleList list;
     const PeakTable& t = p.peaks;
-    if (k < 1 || k > t.peakCount) return list;
-    if (isReferenceName(p, t.peakName[k])) return list;
-
     const bool russian = p.settings.russianNames;
-    int pos = 0;
-    const StandardColumn column = findStandardColumn(lines, p, &pos);
-    auto timeOf = [&](const QString& line) { return standardTime(reduceLine(line, russian), column.k); };
+    const int lang = russian ? 1 : 0;
+    const int end = library.size();
 
     QString lowerName = QStringLiteral("Метан");
     long double lowerMin = 3.5L;
@@ -59,11 +59,17 @@ PossibleList listPossibleSubstances(const Program& p, int k, const QStringList& 
             break;
         }
     }
+    // The walk down to the lower neighbour's line; without it the walk ends at the library's
+    // end, with the last line's time.
+    int pos = first;
     long double r = 0;
-    while (pos < lines.size()) {
-        const QString& line = lines[pos++];
-        r = timeOf(line);
-        if (libraryName(line, russian) == lowerName) break;
+    const int lower = pos < end ? library.find(lowerName, russian, pos) : -1;
+    if (lower >= 0) {
+        r = library.at(lower).time(column);
+        pos = lower + 1;
+    } else if (pos < end) {
+        r = library.at(end - 1).time(column);
+        pos = end;
     }
 
     bool hasUpper = false;
@@ -80,18 +86,18 @@ PossibleList listPossibleSubstances(const Program& p, int k, const QStringList& 
 
     std::vector<long double> libTimes;
     long double s = r;
-    while (pos < lines.size()) {
-        const QString& line = lines[pos];
-        const long double v = timeOf(line);
-        if (hasUpper && libraryName(line, russian) == upperName) {
+    while (pos < end) {
+        const LibrarySubstance& line = library.at(pos);
+        const long double v = line.time(column);
+        if (hasUpper && line.name[lang] == upperName) {
             s = v;
             break;
         }
         if (int(list.rows.size()) == kMaxPossible) break;
         ++pos;
         PossibleSubstance c;
-        c.name = libraryName(line, russian);
-        c.group = groupLetter(reduceLine(line, russian));
+        c.name = line.name[lang];
+        c.group = line.group;
         list.rows.push_back(c);
         libTimes.push_back(v);
         s = v;
@@ -116,6 +122,18 @@ PossibleList listPossibleSubstances(const Program& p, int k, const QStringList& 
     return list;
 }
 
+}  // namespace
+
+PossibleList listPossibleSubstances(const Program& p, int k, const QStringList& lines)
+{
+    const PeakTable& t = p.peaks;
+    if (k < 1 || k > t.peakCount) return {};
+    if (isReferenceName(p, t.peakName[k])) return {};
+    int first = 0;
+    const StandardColumn column = findStandardColumn(lines, p, &first);
+    return possibleFrom(p, k, *libraryIndex(lines), first, column.k);
+}
+
 void refineUnidentifiedPeaks(Program& p)
 {
     refineUnidentifiedPeaks(p, readLibraryLines(libraryPath(p)));
@@ -124,9 +142,14 @@ void refineUnidentifiedPeaks(Program& p)
 void refineUnidentifiedPeaks(Program& p, const QStringList& library)
 {
     PeakTable& t = p.peaks;
+    // The conditions and the library stay the same for every peak: looked up once.
+    int first = 0;
+    const StandardColumn column = findStandardColumn(library, p, &first);
+    const std::shared_ptr<const LibraryIndex> index = libraryIndex(library);
     for (int k = 1; k <= t.peakCount; ++k) {
         if (t.peakName[k] != kUnnamed && t.peakNameSource[k] != 2) continue;
-        const PossibleList list = listPossibleSubstances(p, k, library);
+        if (isReferenceName(p, t.peakName[k])) continue;
+        const PossibleList list = possibleFrom(p, k, *index, first, column.k);
         if (list.rows.empty() || list.closest == 0) continue;
         t.peakName[k] = cut(list.rows[list.closest - 1].name, 32);
         t.peakNameSource[k] = 1;

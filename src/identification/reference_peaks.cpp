@@ -351,14 +351,9 @@ bool saveReferences(Program& p)
     }
     const bool russian = p.settings.russianNames;
     const QString key = buildStandardKey(p);
-    const QStringList library = readLibraryLines(libraryPath(p));
     // The first substance line of each name, found through a hash: a walk of the library for
     // every named peak was most of the time of this save.
-    QHash<QString, qsizetype> lineOfName;
-    const qsizetype first = firstSubstanceLine(library);
-    for (qsizetype i = library.size() - 1; i >= first; --i)
-        lineOfName.insert(libraryName(library[i], russian), i);  // walking back, the first one stays
-
+    const std::shared_ptr<const LibraryIndex> library = libraryIndex(readLibraryLines(libraryPath(p)));
     QStringList out{key};
     for (int k = 1; k <= t.peakCount; ++k) {
         if (t.peakName[k] == kUnnamed) continue;
@@ -366,9 +361,9 @@ bool saveReferences(Program& p)
         // name whichever language reads the archive.
         QString english = t.peakName[k];
         QString russianName = t.peakName[k];
-        if (const auto line = lineOfName.constFind(t.peakName[k]); line != lineOfName.cend()) {
-            english = libraryName(library[*line], false);
-            russianName = libraryName(library[*line], true);
+        if (const int line = library->find(t.peakName[k], russian, library->firstSubstance()); line >= 0) {
+            english = library->at(line).name[0];
+            russianName = library->at(line).name[1];
         }
         out << referenceEntryLine(p, k, english, russianName);
     }
