@@ -122,10 +122,48 @@ QString rightAligned(const char* text, qsizetype n, int w)
 
 }  // namespace
 
+namespace {
+
+// F(x, w, d) without the digit conversion, where it gives the same text: for up to four decimals
+// the double times 10^d is exact in a long double, and when that is not within the 17-digit
+// conversion's error of a half it rounds to the same last digit. False leaves it to the digits.
+bool fixedFast(long double x, int w, int d, QString* out)
+{
+    static constexpr long double kScale[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
+    if (d > 4) return false;
+    const auto v = static_cast<double>(std::fabs(x));
+    if (std::isinf(v)) return false;
+    const long double scaled = static_cast<long double>(v) * kScale[d];
+    // Results of more than 16 digits take the conversion's zeros past the 17th.
+    if (!(scaled < 1e16L)) return false;
+    const long double whole = std::floor(scaled);
+    const long double frac = scaled - whole;
+    if (std::fabs(frac - 0.5L) <= scaled * 1e-16L + 1e-30L) return false;
+    auto n = static_cast<std::uint64_t>(whole) + (frac > 0.5L ? 1 : 0);
+
+    char buf[40];
+    char* const end = buf + sizeof buf;
+    char* o = end;
+    const bool zero = n == 0;
+    for (int i = 0; i < d; ++i, n /= 10) *--o = char('0' + n % 10);
+    if (d > 0) *--o = '.';
+    do {
+        *--o = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    if (std::signbit(x) && x != 0 && !zero) *--o = '-';
+    *out = rightAligned(o, end - o, w);
+    return true;
+}
+
+}  // namespace
+
 QString fmtF(long double x, int w, int d)
 {
     if (std::isnan(x) || std::isinf(x)) return QString::fromLatin1(std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF")).rightJustified(w);
     if (d < 0) d = 0;
+    QString fast;
+    if (fixedFast(x, w, d, &fast)) return fast;
     Decimal dec = toDecimal(x);
     if (dec.count > 0) {
         // one more significant digit than 17 is never there, so rounding at d decimals keeps

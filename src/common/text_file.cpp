@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -197,10 +198,20 @@ QString readFirstLine(const QString& path)
 
 QByteArray encodeTextLines(const QStringList& lines)
 {
-    QByteArray out;
+    // Sized once and filled in place: a table of a few hundred lines was copied as it grew.
+    qsizetype total = 0;
+    for (const QString& l : lines) total += std::min<qsizetype>(l.size(), kMaxLineLength) + 2;
+    QByteArray out(total, Qt::Uninitialized);
+    char* o = out.data();
     for (const QString& l : lines) {
-        out += toCp1251(l.left(kMaxLineLength));
-        out += "\r\n";
+        const qsizetype n = std::min<qsizetype>(l.size(), kMaxLineLength);
+        const QChar* c = l.constData();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = c[i].unicode();
+            *o++ = static_cast<char>(u < 0x80 ? static_cast<unsigned char>(u) : unicodeToCp1251(u));
+        }
+        *o++ = '\r';
+        *o++ = '\n';
     }
     return out;
 }

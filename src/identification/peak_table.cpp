@@ -468,13 +468,20 @@ int writePeakTableText(Program& p, const QStringList& library)
 
         const long double h = t.peakApexLevel[k] * kMvPerCount;
         const long double area = t.peakArea[k] * areaScale;
-        QString row = fmtI(k, 3) + fmtF(peakTimeSec(p, k) / 60.0L, 8, 2);
-        row += QLatin1Char(' ') + heightField(h);
-        row += QLatin1Char(' ') + heightField(area);
-        row += QLatin1Char(' ') + fmtF(percentOf(t.peakWeightedArea[k], g.weightTotal), 9, 3);
-        row += QLatin1Char(' ')
-               + fmtF(percentOf(t.peakWeightedArea[k] / g.substanceDensity, g.volumeTotal), 9, 3);
-        row += QStringLiteral("    ") + t.peakName[k];
+        QString row;
+        row.reserve(96);
+        row += fmtI(k, 3);
+        row += fmtF(peakTimeSec(p, k) / 60.0L, 8, 2);
+        row += QLatin1Char(' ');
+        row += heightField(h);
+        row += QLatin1Char(' ');
+        row += heightField(area);
+        row += QLatin1Char(' ');
+        row += fmtF(percentOf(t.peakWeightedArea[k], g.weightTotal), 9, 3);
+        row += QLatin1Char(' ');
+        row += fmtF(percentOf(t.peakWeightedArea[k] / g.substanceDensity, g.volumeTotal), 9, 3);
+        row += QLatin1String("    ");
+        row += t.peakName[k];
         out << cut(row, kMaxLineLength);
         ++written;
     }
