@@ -1,7 +1,9 @@
 // Marking a full-length signal (32768 samples, 250 peaks). The main case is a signal as the
-// acquisition gives it: noise of 3 counts and a drift of 5 counts a minute, loaded from its file;
-// beside it, in the same run, scipy's find_peaks with a prominence of Up min on the same samples
-// (bench/peer_detection.py), the noise-free signal, and the whole open-and-process road from disk.
+// acquisition gives it: noise of 3 counts and a drift of 5 counts a minute, loaded from its file,
+// a record with noise of its own in every iteration; beside it, in the same run, the same record
+// marked again and again, scipy's find_peaks with a prominence of Up min on the samples of the
+// first record (bench/peer_detection.py), the noise-free signal, and the whole open-and-process
+// road from disk.
 #include "app/program.h"
 #include "chromatogram/hrm_file.h"
 #include "chromatogram/hrm_generator.h"
@@ -17,6 +19,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace ze6r;
 
@@ -46,11 +49,11 @@ struct NoisySignal {
     QTemporaryDir dir;
     std::unique_ptr<Program> p = std::make_unique<Program>();
 
-    NoisySignal()
+    explicit NoisySignal(std::uint32_t seed = 1)
     {
         QDir(dir.path()).mkpath(QStringLiteral("DATA/bench"));
         const QString path = dir.path() + QStringLiteral("/DATA/bench/H1a.hrm");
-        writeHrm(path, noisyRecord());
+        writeHrm(path, noisyRecord(seed));
         p->programDir = dir.path();
         p->chrom.fileName = path;
         p->chrom.dataFolder = QStringLiteral("bench");
@@ -60,7 +63,34 @@ struct NoisySignal {
     }
 };
 
+// A user opens one record after another: each iteration marks a record whose noise it has not
+// met before, among records that differ in their noise alone. Marking the same samples over and
+// over instead lets the processor learn every turn of the walk by heart, which no record opened
+// by a user allows.
 void BM_MarkNoisySignal(benchmark::State& state)
+{
+    constexpr int kRecords = 16;
+    std::vector<std::unique_ptr<NoisySignal>> records;
+    for (int r = 1; r <= kRecords; ++r) records.push_back(std::make_unique<NoisySignal>(static_cast<std::uint32_t>(r)));
+    for (const auto& r : records)
+        if (r->p->chrom.sampleCount != kSamples) state.SkipWithError("a record did not load as 32768 samples");
+    int next = 0;
+    double peaks = 0;
+    for (auto _ : state) {
+        Program& p = *records[static_cast<std::size_t>(next)]->p;
+        next = (next + 1) % kRecords;
+        detectPeaks(p);
+        recomputePeakLevels(p);
+        benchmark::DoNotOptimize(p.peaks.peakCount);
+        peaks += p.peaks.peakCount;
+    }
+    state.counters["peaks"] = benchmark::Counter(peaks, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MarkNoisySignal)->Unit(benchmark::kMicrosecond);
+
+// The same record marked again in every iteration, as a change of parameters in the processing
+// window does.
+void BM_MarkNoisySignalAgain(benchmark::State& state)
 {
     NoisySignal s;
     Program& p = *s.p;
@@ -72,7 +102,7 @@ void BM_MarkNoisySignal(benchmark::State& state)
     }
     state.counters["peaks"] = p.peaks.peakCount;
 }
-BENCHMARK(BM_MarkNoisySignal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MarkNoisySignalAgain)->Unit(benchmark::kMicrosecond);
 
 // The peer: one call of find_peaks(samples, prominence = Up min in counts), timed inside Python
 // (best of five rounds of 200 calls), reported as this case's time.

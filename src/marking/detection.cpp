@@ -5,7 +5,13 @@
 #include "common/real6.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ze6r {
 
@@ -29,6 +35,19 @@ int floorBound(long double x)
 int ceilBound(long double x)
 {
     return static_cast<int>(std::clamp<long double>(std::ceil(x), -70000.0L, 70000.0L));
+}
+
+// nearest(v), without a call into the maths library: below 2^(digits-2) in magnitude, adding
+// 1.5 * 2^(digits-1) leaves no fraction bit in the mantissa, so the sum is rounded to an integer
+// as nearest() rounds (halves to even), and taking the constant away again is exact.
+constexpr long double powerOfTwo(int n) { return n == 0 ? 1.0L : 2.0L * powerOfTwo(n - 1); }
+inline long double nearestOf(long double v)
+{
+    constexpr int digits = std::numeric_limits<long double>::digits;
+    constexpr long double bound = powerOfTwo(digits - 2);
+    constexpr long double shift = 1.5L * powerOfTwo(digits - 1);
+    if (!(v < bound && v > -bound)) return nearest(v);
+    return (v + shift) - shift;
 }
 
 // The signal value at index i, with i kept within the signal: marks stored in a file may point
@@ -82,6 +101,141 @@ int lowestAcceptedHeight(const DetectionThresholds& t, long double minPeakMv)
     return hi;
 }
 
+namespace {
+
+// One bit per sample index k of the walk: whether the difference D = x[k+1] - x[k] (signed 16-bit,
+// saturating) lies above a bound. The walk asks three such questions of every sample (does it
+// open a peak, does the rise turn, does the fall settle); answered for all samples at once, the
+// walk jumps from one answer to the next instead of branching on every noisy sample.
+constexpr int kFlagWords = kMaxSamples / 64 + 1;
+
+struct WalkFlags {
+    // Filled by computeFlags up to the word holding last + 1; no search reads past it. Word w
+    // holds k = 64 w .. 64 w + 63, bit k - 64 w.
+    std::array<std::uint64_t, kFlagWords> opens;    // D > rise
+    std::array<std::uint64_t, kFlagWords> falls;    // D < 0
+    std::array<std::uint64_t, kFlagWords> settles;  // -D < settle, that is D > -settle
+    // D == 0, one word later: flats[0] is 0, so that the word before any k can be read.
+    std::array<std::uint64_t, kFlagWords + 1> flats;
+
+    // The flats of k = pos - 64 .. pos - 1, the one of pos - 1 in the top bit.
+    std::uint64_t flatsBelow(int pos) const
+    {
+        const auto w = static_cast<std::size_t>(pos >> 6);
+        const int b = pos & 63;
+        return ((flats[w + 1] << (63 - b)) << 1) | (flats[w] >> b);
+    }
+};
+
+// Fills the flags for k = 0 .. last and sets the three searched ones at last + 1, where every
+// search stops.
+void computeFlags(const std::int16_t* x, int last, int rise, int settle, WalkFlags& f)
+{
+    const int words = (last + 1) / 64 + 1;  // k = 0 .. last + 1
+    const int settleBound = -settle;
+    f.flats[0] = 0;
+#if defined(__SSE2__)
+    // A bound outside the 16-bit range is always or never passed.
+    const bool riseAll = rise < -32768, riseNone = rise >= 32767;
+    const bool settleAll = settleBound < -32768, settleNone = settleBound >= 32767;
+    const __m128i riseV = _mm_set1_epi16(static_cast<short>(std::clamp(rise, -32768, 32767)));
+    const __m128i settleV = _mm_set1_epi16(static_cast<short>(std::clamp(settleBound, -32768, 32767)));
+    const __m128i zero = _mm_setzero_si128();
+    const auto bits = [](__m128i m0, __m128i m1) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(m0, m1))));
+    };
+    // x[k + 1] is read up to k = 64 * words - 1 + 1 <= kMaxSamples: within the samples.
+    for (int w = 0; w < words; ++w) {
+        std::uint64_t o = 0, fa = 0, se = 0, fl = 0;
+        for (int part = 0; part < 4; ++part) {
+            const int k = 64 * w + 16 * part;
+            const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k));
+            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k + 1));
+            const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k + 8));
+            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k + 9));
+            const __m128i d0 = _mm_subs_epi16(b0, a0);
+            const __m128i d1 = _mm_subs_epi16(b1, a1);
+            const int shift = 16 * part;
+            o |= bits(_mm_cmpgt_epi16(d0, riseV), _mm_cmpgt_epi16(d1, riseV)) << shift;
+            fa |= bits(_mm_cmplt_epi16(d0, zero), _mm_cmplt_epi16(d1, zero)) << shift;
+            se |= bits(_mm_cmpgt_epi16(d0, settleV), _mm_cmpgt_epi16(d1, settleV)) << shift;
+            fl |= bits(_mm_cmpeq_epi16(d0, zero), _mm_cmpeq_epi16(d1, zero)) << shift;
+        }
+        f.opens[static_cast<std::size_t>(w)] = riseAll ? ~std::uint64_t{0} : riseNone ? 0 : o;
+        f.falls[static_cast<std::size_t>(w)] = fa;
+        f.settles[static_cast<std::size_t>(w)] = settleAll ? ~std::uint64_t{0} : settleNone ? 0 : se;
+        f.flats[static_cast<std::size_t>(w) + 1] = fl;
+    }
+#else
+    for (int w = 0; w < words; ++w) {
+        std::uint64_t o = 0, fa = 0, se = 0, fl = 0;
+        for (int b = 0; b < 64; ++b) {
+            const int k = 64 * w + b;
+            const int d = diff16(x[k + 1], x[k]);
+            o |= std::uint64_t{d > rise} << b;
+            fa |= std::uint64_t{d < 0} << b;
+            se |= std::uint64_t{d > settleBound} << b;
+            fl |= std::uint64_t{d == 0} << b;
+        }
+        f.opens[static_cast<std::size_t>(w)] = o;
+        f.falls[static_cast<std::size_t>(w)] = fa;
+        f.settles[static_cast<std::size_t>(w)] = se;
+        f.flats[static_cast<std::size_t>(w) + 1] = fl;
+    }
+#endif
+    // Beyond the walk's last sample nothing is asked: the flags there are cleared, and the
+    // stop at last + 1 ends every search.
+    const int stop = last + 1;
+    const auto sw = static_cast<std::size_t>(stop >> 6);
+    const std::uint64_t keep = (std::uint64_t{2} << (stop & 63)) - 1;  // bits 0 .. stop & 63
+    const std::uint64_t stopBit = std::uint64_t{1} << (stop & 63);
+    f.opens[sw] = (f.opens[sw] & keep) | stopBit;
+    f.falls[sw] = (f.falls[sw] & keep) | stopBit;
+    f.settles[sw] = (f.settles[sw] & keep) | stopBit;
+}
+
+// The walk's searches: the first k >= from whose flag is set. The words of the samples the
+// walk is at are kept at hand, so that a search ending in them (nearly every one on a noisy
+// signal) costs a shift and a bit count and no memory access.
+class FlagWalk {
+public:
+    explicit FlagWalk(const WalkFlags& f) : f_(f) { load(0); }
+
+    int nextOpen(int from) { return next(from, &Words::opens, f_.opens); }
+    int nextFall(int from) { return next(from, &Words::falls, f_.falls); }
+    int nextSettle(int from) { return next(from, &Words::settles, f_.settles); }
+
+private:
+    struct Words {
+        std::uint64_t opens, falls, settles;
+    };
+
+    void load(std::size_t w)
+    {
+        at_ = w;
+        words_ = Words{f_.opens[w], f_.falls[w], f_.settles[w]};
+    }
+
+    int next(int from, std::uint64_t Words::*word, const std::array<std::uint64_t, kFlagWords>& all)
+    {
+        const auto w = static_cast<std::size_t>(from >> 6);
+        if (w != at_) load(w);
+        std::uint64_t bits = words_.*word & (~std::uint64_t{0} << (from & 63));
+        if (bits != 0) return static_cast<int>(64 * at_) + std::countr_zero(bits);
+        // The flag at last + 1 ends the search there.
+        std::size_t v = at_;
+        do bits = all[++v];
+        while (bits == 0);
+        return static_cast<int>(64 * v) + std::countr_zero(bits);
+    }
+
+    const WalkFlags& f_;
+    std::size_t at_ = 0;
+    Words words_{};
+};
+
+}  // namespace
+
 void detectPeaks(Program& p)
 {
     const DetectionThresholds t = detectionThresholds(p);
@@ -89,58 +243,59 @@ void detectPeaks(Program& p)
     PeakTable& pt = p.peaks;
     const int last = c.sampleCount - 2;
     const std::int16_t* x = c.samples.data();
-    const int rise = floorBound(t.thr);
-    const int settle = ceilBound(t.half);
     const int minHeight = lowestAcceptedHeight(t, p.method.minPeakMv);
     const std::int64_t minWidth = t.minWidth;
-    auto d = [x](int k) { return static_cast<int>(diff16(x[k + 1], x[k])); };
 
-    // The walk idles until a rise, follows the rise to the first fall, and the fall until it
-    // settles; each phase is a loop of its own over the samples.
     int peak = 1;
     int accepted = 0;
-    int k = 2;
-    while (k <= last) {
-        while (k <= last && d(k) <= rise) ++k;
-        if (k > last) break;
-        const int start = k - 1;
-        // Ten samples back lies before the signal for a peak opening this early: its start
-        // level is then the first sample.
-        const std::int16_t startLevel = x[std::max(1, k - 10)];
-        std::int16_t apexLevel = startLevel;
-        int apex = start;
-        bool open = true;
-        for (;; ++k) {
-            if (k > last) {
-                open = false;
-                break;
+    if (last >= 2) {
+        WalkFlags flags;
+        computeFlags(x, last, floorBound(t.thr), ceilBound(t.half), flags);
+        FlagWalk walk(flags);
+        int k = 2;
+        for (;;) {
+            // Idle until a difference above thr opens a peak.
+            const int open = walk.nextOpen(k);
+            if (open > last) break;
+            const int start = open - 1;
+            // Ten samples back lies before the signal for a peak opening this early: its start
+            // level is then the first sample.
+            const std::int16_t startLevel = x[std::max(1, open - 10)];
+            // Rising up to the first fall. No difference before it is negative, so the signal
+            // does not descend from the opening sample to there: its largest value is the last
+            // one, first reached where the run of equal samples ending there begins.
+            const int turn = walk.nextFall(open);
+            const int top = std::min(turn, last);
+            const std::int16_t topLevel = x[top];
+            int plateau = top - std::countl_one(flags.flatsBelow(top));
+            if (plateau == top - 64)
+                while (plateau > open && x[plateau - 1] == topLevel) --plateau;
+            plateau = std::max(plateau, open);
+            // Whether the top lies above the start level is a coin toss on a noisy baseline:
+            // chosen without a branch, so that a wrong guess does not stall the walk.
+            const bool higher = topLevel > startLevel;
+            const std::int16_t apexLevel = higher ? topLevel : startLevel;
+            const int apex = higher ? plateau : start;
+            // Falling from the turn until the fall settles.
+            const int settled = turn > last ? turn : walk.nextSettle(turn);
+            // The candidate's slot holds what the walk found, accepted or not, as the table shows.
+            pt.peakStart[peak] = static_cast<std::uint16_t>(start);
+            pt.peakStartLevel[peak] = startLevel;
+            pt.peakApexLevel[peak] = apexLevel;
+            pt.peakApex[peak] = static_cast<std::uint16_t>(apex);
+            if (settled > last) break;  // a peak still open when the walk ends is dropped
+            const int end = settled - 1;
+            const std::int16_t endLevel = x[end];
+            pt.peakEnd[peak] = static_cast<std::uint16_t>(end);
+            pt.peakEndLevel[peak] = endLevel;
+            const int h = diff16(apexLevel, std::min(startLevel, endLevel));
+            if (h >= minHeight && end - start >= minWidth) {
+                ++accepted;
+                if (accepted == kMaxPeaks) break;
+                ++peak;
             }
-            if (x[k] > apexLevel) {
-                apexLevel = x[k];
-                apex = k;
-            }
-            if (d(k) < 0) break;
+            k = settled + 1;
         }
-        if (open) {
-            while (k <= last && -d(k) >= settle) ++k;
-            open = k <= last;
-        }
-        // The candidate's slot holds what the walk found, accepted or not, as the table shows.
-        pt.peakStart[peak] = static_cast<std::uint16_t>(start);
-        pt.peakStartLevel[peak] = startLevel;
-        pt.peakApexLevel[peak] = apexLevel;
-        pt.peakApex[peak] = static_cast<std::uint16_t>(apex);
-        if (!open) break;  // a peak still open when the walk ends is dropped
-        const std::int16_t endLevel = x[k - 1];
-        pt.peakEnd[peak] = static_cast<std::uint16_t>(k - 1);
-        pt.peakEndLevel[peak] = endLevel;
-        const int h = diff16(apexLevel, std::min(startLevel, endLevel));
-        if (h >= minHeight && (k - 1) - start >= minWidth) {
-            ++accepted;
-            if (accepted == kMaxPeaks) break;
-            ++peak;
-        }
-        ++k;
     }
     pt.peakCount = static_cast<std::uint8_t>(accepted);
     deriveGroupKinds(p);
@@ -190,7 +345,7 @@ void deriveGroupKinds(Program& p)
             span == 0 ? 0.0L
                       : toReal6(static_cast<long double>(pt.peakEndLevel[e] - pt.peakStartLevel[b]) / span);
         for (int j = b + 1; j <= e; ++j) {
-            const long double base = nearest(
+            const long double base = nearestOf(
                 slope * (static_cast<int>(pt.peakStart[j]) - static_cast<int>(pt.peakStart[b])) + pt.peakStartLevel[b]);
             if (pt.peakStartLevel[j] >= base) continue;
             if (kind[j] == 'G') {
@@ -207,6 +362,47 @@ void deriveGroupKinds(Program& p)
     p.state.editCommand = 0;
 }
 
+namespace {
+
+// The first index of the largest (Up) or the smallest value among x[s..e], s <= e.
+template <bool Up>
+long firstExtreme(const std::int16_t* x, long s, long e)
+{
+    std::int16_t best = x[s];
+    long j = s;
+#if defined(__SSE2__)
+    if (e - s + 1 >= 8) {
+        const auto load = [x](long i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)); };
+        const auto pick = [](__m128i a, __m128i b) { return Up ? _mm_max_epi16(a, b) : _mm_min_epi16(a, b); };
+        // The extreme value, eight samples at a time; the last eight overlap the ones before.
+        __m128i acc = load(s);
+        for (long i = s + 8; i + 8 <= e + 1; i += 8) acc = pick(acc, load(i));
+        acc = pick(acc, load(e - 7));
+        acc = pick(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(1, 0, 3, 2)));
+        acc = pick(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(2, 3, 0, 1)));
+        acc = pick(acc, _mm_shufflelo_epi16(acc, _MM_SHUFFLE(2, 3, 0, 1)));
+        best = static_cast<std::int16_t>(_mm_cvtsi128_si32(acc) & 0xFFFF);
+        // Its first place, eight samples at a time within x[s..e].
+        const __m128i want = _mm_set1_epi16(best);
+        for (j = s; j + 8 <= e + 1; j += 8) {
+            const int hit = _mm_movemask_epi8(_mm_cmpeq_epi16(load(j), want));
+            if (hit != 0) return j + std::countr_zero(static_cast<unsigned>(hit)) / 2;
+        }
+        while (x[j] != best) ++j;
+        return j;
+    }
+#endif
+    for (long i = s + 1; i <= e; ++i) {
+        if (Up ? x[i] > best : x[i] < best) {
+            best = x[i];
+            j = i;
+        }
+    }
+    return j;
+}
+
+}  // namespace
+
 void recomputePeakLevels(Program& p)
 {
     const Chromatogram& c = p.chrom;
@@ -220,22 +416,16 @@ void recomputePeakLevels(Program& p)
         const std::int16_t xe = sampleAt(c, e);
         pt.peakStartLevel[k] = xs;
         pt.peakEndLevel[k] = xe;
-        const long mid = nearestInt((static_cast<long double>(pt.peakStart[k]) + pt.peakEnd[k]) / 2);
+        // nearest((start + end) / 2): a sum that is odd lies halfway, and goes to the even one
+        const long sum = static_cast<long>(pt.peakStart[k]) + pt.peakEnd[k];
+        const long mid = sum / 2 + (sum & 1 & (sum / 2));
         const std::int16_t ref = xe > xs ? xs : xe;
         const bool up = sampleAt(c, mid) > ref;
         long apex = s;
-        std::int16_t level = xs;
-        if (c.sampleCount > 0) {
-            const std::int16_t* x = c.samples.data();
-            for (long j = s; j <= e; ++j) {
-                if (up ? x[j] > level : x[j] < level) {
-                    level = x[j];
-                    apex = j;
-                }
-            }
-        }
+        if (c.sampleCount > 0 && s < e)
+            apex = up ? firstExtreme<true>(c.samples.data(), s, e) : firstExtreme<false>(c.samples.data(), s, e);
         pt.peakApex[k] = static_cast<std::uint16_t>(apex);
-        pt.peakApexLevel[k] = level;
+        pt.peakApexLevel[k] = c.sampleCount > 0 ? c.samples[static_cast<std::size_t>(apex)] : xs;
     }
     p.state.editCommand = 0;
 }

@@ -308,29 +308,47 @@ INSTANTIATE_TEST_SUITE_P(
         // Baseline from 100 at sample 10 to 0 at sample 40: 67 at sample 20, 33 at sample 30.
         GroupCase{"AboveSlopedBaselineKeepsGroup", {{10, 20, 100}, {20, 30, 70}, {30, 40, 40}}, "BGE"},
         GroupCase{"BelowSlopedBaselineSplits", {{10, 20, 100}, {20, 30, 60}, {30, 40, 40}}, "MBE"},
+        // Baseline from 1 (or 5) at sample 10 to 0 at sample 14: 0.5 (2.5) at sample 12, which
+        // rounds to the even 0 (2).
+        GroupCase{"HalfwayBaselineRoundsDownToEven", {{10, 12, 1}, {12, 14, 0}}, "BE"},
+        GroupCase{"HalfwayBaselineRoundsDownToEvenAgain", {{10, 12, 5}, {12, 14, 2}}, "BE"},
+        GroupCase{"BelowHalfwayBaselineSplits", {{10, 12, 5}, {12, 14, 1}}, "MM"},
         GroupCase{"NoPeaks", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Measurement, ApexPointsUpOrDownByTheMiddleSample)
 {
-    // Start 2 .. end 8; x[mid = 5] decides the direction against the lower boundary value.
-    struct Case { std::vector<int> x; int apex; int level; };
+    // x[mid], mid = nearest((start + end) / 2), decides the direction against the lower
+    // boundary value. x lists samples 1, 2, ...
+    struct Case { int start, end; std::vector<int> x; int apex; int level; };
     const Case cases[] = {
-        {{0, 10, 30, 50, 50, 40, 20, 12, 0}, 4, 50},   // up: the first of two equal maxima
-        {{0, 10, 5, 3, 3, 6, 15, 20, 0}, 4, 3},        // down: the first minimum
-        {{0, 10, 12, 15, 10, 11, 12, 20, 0}, 2, 10},   // middle equal to the lower end: down
+        {2, 8, {0, 10, 30, 50, 50, 40, 20, 12, 0}, 4, 50},   // up: the first of two equal maxima
+        {2, 8, {0, 10, 5, 3, 3, 6, 15, 20, 0}, 4, 3},        // down: the first minimum
+        {2, 8, {0, 10, 12, 15, 10, 11, 12, 20, 0}, 2, 10},   // middle equal to the lower end: down
+        // mid = nearest(4.5) = 4, not 5: x[4] is not above x[7], so the peak points down
+        {2, 7, {0, 10, 12, 10, 30, 12, 10, 0}, 2, 10},
+        // mid = nearest(5.5) = 6
+        {2, 9, {0, 10, 12, 14, 20, 5, 15, 12, 10, 0}, 6, 5},
+        // longer peaks: the extreme at the end, twice in different stretches of eight, at the start
+        {2, 20, {0, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 0}, 20, 40},
+        {2, 20, {0, 1, 2, 3, 90, 5, 6, 7, 8, 9, 10, 11, 12, 13, 90, 15, 16, 17, 18, 2, 0}, 5, 90},
+        {2, 20, {0, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -7, -3, -2, -1, 0, 1, -7, 2, 0}, 13, -7},
+        {2, 20, {0, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -2, -3, -2, -1, 0, 1, 5, 9, 0}, 14, -3},
+        {2, 20, {0, 50, 8, 7, 6, 5, 4, 3, 2, 1, 60, 1, 2, 3, 2, 1, 0, 1, 5, 9, 0}, 11, 60},
+        {2, 30, {0, 70, 5, 9, 3, 8, 1, 7, 2, 6, 4, 0, 9, 3, 8, 1, 7, 2, 6, 4, 0, 9, 3, 8, 1, 7, 2, 6, 4, -5, 0},
+         2, 70},
     };
     for (const Case& c : cases) {
         Program p = program();
         setSignal(p, c.x);
         p.peaks.peakCount = 1;
-        p.peaks.peakStart[1] = 2;
-        p.peaks.peakEnd[1] = 8;
+        p.peaks.peakStart[1] = static_cast<std::uint16_t>(c.start);
+        p.peaks.peakEnd[1] = static_cast<std::uint16_t>(c.end);
         recomputePeakLevels(p);
-        EXPECT_EQ(p.peaks.peakApex[1], c.apex);
-        EXPECT_EQ(p.peaks.peakApexLevel[1], c.level);
-        EXPECT_EQ(p.peaks.peakStartLevel[1], c.x[1]);
-        EXPECT_EQ(p.peaks.peakEndLevel[1], c.x[7]);
+        EXPECT_EQ(p.peaks.peakApex[1], c.apex) << c.start << ".." << c.end;
+        EXPECT_EQ(p.peaks.peakApexLevel[1], c.level) << c.start << ".." << c.end;
+        EXPECT_EQ(p.peaks.peakStartLevel[1], c.x[std::size_t(c.start - 1)]);
+        EXPECT_EQ(p.peaks.peakEndLevel[1], c.x[std::size_t(c.end - 1)]);
     }
 }
 
