@@ -14,6 +14,12 @@ namespace ze6r {
 
 BoilingPeaks walkBoilingPeaks(const QStringList& library, bool russianNames, const PeakTable& peaks)
 {
+    return walkBoilingPeaks(LibraryFields(library, russianNames), peaks);
+}
+
+BoilingPeaks walkBoilingPeaks(const LibraryFields& library, const PeakTable& peaks)
+{
+    const bool russianNames = library.russian();
     const int n = peaks.peakCount;
     BoilingPeaks b;
     b.temperature.assign(n + 1, 0);
@@ -24,25 +30,24 @@ BoilingPeaks walkBoilingPeaks(const QStringList& library, bool russianNames, con
     long double lastDensity = 1;
     bool haveDensity = false;
     std::vector<int> waitingTemp, waitingDensity;  // peaks before the first value to carry
-    int pos = 0;
+    qsizetype pos = 0;
     for (int k = 1; k <= n; ++k) {
         if (peaks.peakName[k] != QLatin1String("?")) {
-            QString found;
-            bool isFound = false;
-            while (pos < library.size() && !isFound) {
-                const QString& line = library[pos++];
-                isFound = hasLibraryName(line, russianNames, peaks.peakName[k]);
-                if (isFound) found = reduceLine(line, russianNames);
+            qsizetype found = -1;
+            while (pos < library.size() && found < 0) {
+                if (hasLibraryName(library.line(pos), russianNames, peaks.peakName[k])) found = pos;
+                ++pos;
             }
-            if (!isFound) break;  // the walk stops; this peak and the later ones stay out
-            const long double t = boilingPoint(found);
+            if (found < 0) break;  // the walk stops; this peak and the later ones stay out
+            const LibraryFields::Fields& f = library.fields(found);
+            const long double t = f.boilingPoint;
             if (t != 0) {
                 carried = t;
                 if (!haveTemp)
                     for (int w : waitingTemp) b.temperature[w] = t;
                 haveTemp = true;
             }
-            long double d = density(found);
+            long double d = f.density;
             if (!(d > 0)) d = 1;  // no density: counted as an unnamed peak, not divided by 0
             lastDensity = d;
             if (!haveDensity)
@@ -105,8 +110,7 @@ int cumulativePass(const std::vector<long double>& temperature, const std::vecto
 BoilingCurves boilingCurves(const QString& programDir, bool russianNames, const PeakTable& peaks,
                             long double weightTotal, long double volumeTotal)
 {
-    const QStringList library = readLibraryLines(findCi(programDir, QStringLiteral("piano.dat")));
-    const BoilingPeaks b = walkBoilingPeaks(library, russianNames, peaks);
+    const BoilingPeaks b = walkBoilingPeaks(*groupLibrary(programDir, russianNames), peaks);
     const int n = peaks.peakCount;
     std::vector<long double> weightShare(n + 1, 0), volumeShare(n + 1, 0);
     for (int k = 1; k <= n; ++k) {

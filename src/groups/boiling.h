@@ -39,6 +39,8 @@ struct BoilingPeaks {
 // When a name is not found further down the library the walk stops, and that peak and the later
 // ones take no part in the passes.
 BoilingPeaks walkBoilingPeaks(const QStringList& library, bool russianNames, const PeakTable& peaks);
+class LibraryFields;
+BoilingPeaks walkBoilingPeaks(const LibraryFields& library, const PeakTable& peaks);
 
 // The cumulative pass over shares (index 1..n; peaks with inPass false are left out): fills
 // temperatures of rows 0.. into temp and the fractions into fraction; returns the rows produced.

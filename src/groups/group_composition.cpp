@@ -22,6 +22,8 @@ const char* const kRowLabels[] = {"", "парафины", "изопараф.", "
 const char* const kBarLabels[] = {"", "П", "ИП", "Ар", "Нф", "О", "Сп"};
 const char* const kFileNames[] = {"", "парафины", "изопарафины", "ароматические", "нафтены", "олефины", "спирты"};
 
+QString cellTextOf(long double x, const QString& f);
+
 long double share(long double part, long double total)
 {
     // An empty quantitation (no peak after the start of quantitation) has no shares.
@@ -40,11 +42,13 @@ void fillTable(const GroupCells& cells, long double unidentifiedPct, GroupGrid& 
         QString line = padRight(groupFileName(g), 13);
         for (int c = 2; c <= kMaxCarbon; ++c) {
             rowTotal += cells[g][c];
-            grid[g][c - 1] = groupCellText(cells[g][c]);
-            line += groupFileNumber(cells[g][c]);
+            const QString f = groupFileNumber(cells[g][c]);
+            grid[g][c - 1] = cellTextOf(cells[g][c], f);
+            line += f;
         }
-        grid[g][15] = groupCellText(rowTotal);
-        out << line + groupFileNumber(rowTotal);
+        const QString total = groupFileNumber(rowTotal);
+        grid[g][15] = cellTextOf(rowTotal, total);
+        out << line + total;
         // The bar of a group counts carbon numbers 1 to 14, unlike its row total.
         long double bar = 0;
         for (int c = 1; c <= kMaxCarbon - 1; ++c) bar += cells[g][c];
@@ -56,8 +60,9 @@ void fillTable(const GroupCells& cells, long double unidentifiedPct, GroupGrid& 
         long double col = 0;
         for (int g = 1; g <= kGroupCount; ++g) col += cells[g][c];
         columnTotal[c] = col;
-        grid[8][c - 1] = groupCellText(col);
-        line += groupFileNumber(col);
+        const QString f = groupFileNumber(col);
+        grid[8][c - 1] = cellTextOf(col, f);
+        line += f;
         grand += col;
     }
     out << QString() << line;
@@ -93,9 +98,13 @@ QString groupFileName(int group) { return QString::fromUtf8(kFileNames[group]); 
 
 QString groupFileNumber(long double x) { return fmtF(x, 7, 3); }
 
-QString groupCellText(long double x)
+QString groupCellText(long double x) { return cellTextOf(x, fmtF(x, 7, 3)); }
+
+namespace {
+
+// The cell text of x from its tablr.txt number f = F(x, 7, 3).
+QString cellTextOf(long double x, const QString& f)
 {
-    const QString f = fmtF(x, 7, 3);
     if (f.size() == 7 && f[0] == QLatin1Char(' ')) return f.mid(1);
     for (int d = 2; d >= 0; --d) {
         const QString g = fmtF(x, 6, d);
@@ -104,20 +113,23 @@ QString groupCellText(long double x)
     return fmtF(x, 6, 0);
 }
 
+}  // namespace
+
 QString octaneText(long double x) { return fmtF(x, 8, 2); }
 
-GroupComposition runGroupComposition(const GroupInputs& in)
+namespace {
+
+// The run up to line 21 of tablr.txt, its lines put into out.
+GroupComposition composeGroupTables(const GroupInputs& in, QStringList& out)
 {
     const PeakTable& peaks = *in.peaks;
     const GroupSums& sums = *in.sums;
-    const QStringList library = readLibraryLines(findCi(in.programDir, QStringLiteral("piano.dat")));
-    const QString tablrPath = findCi(in.programDir, QStringLiteral("tablr.txt"));
+    const std::shared_ptr<const LibraryFields> library = groupLibrary(in.programDir, in.russianNames);
 
     GroupComposition r;
     setGroupGridLabels(r);
     r.unidentifiedWeightPct = toReal6(share(sums.unidentifiedAreaSum, sums.weightTotal));
 
-    QStringList out;
     QString head = QStringLiteral("По весу:") + QString(7, QLatin1Char(' '));
     for (int c = 2; c <= kMaxCarbon; ++c) head += padRight(QStringLiteral("C%1").arg(c), 7);
     out << head + QStringLiteral("всего");
@@ -127,26 +139,25 @@ GroupComposition runGroupComposition(const GroupInputs& in)
     // The volume walk reads the library forward once: peaks and library lines are both in
     // retention order, and a name missing further down stops the walk there.
     long double unidentified = 0;
-    int pos = 0;
+    qsizetype pos = 0;
     for (int k = 1; k <= peaks.peakCount; ++k) {
         const QString& name = peaks.peakName[k];
         if (name == QLatin1String("?")) {
             unidentified += peaks.peakWeightedArea[k];
             continue;
         }
-        QString found;
-        bool isFound = false;
-        while (pos < library.size() && !isFound) {
-            const QString& line = library[pos++];
-            isFound = hasLibraryName(line, in.russianNames, name);
-            if (isFound) found = reduceLine(line, in.russianNames);
+        qsizetype found = -1;
+        while (pos < library->size() && found < 0) {
+            if (hasLibraryName(library->line(pos), in.russianNames, name)) found = pos;
+            ++pos;
         }
-        if (!isFound) break;
-        const int g = groupNumber(groupLetter(found).toLatin1());
-        const int c = carbonNumber(found);
+        if (found < 0) break;
+        const LibraryFields::Fields& f = library->fields(found);
+        const int g = f.group;
+        const int c = f.carbon;
         // Substances of another group letter or outside C1..C15 have no cell: they are left out.
         if (g == 0 || c < 1 || c > kMaxCarbon) continue;
-        long double d = density(found);
+        long double d = f.density;
         if (!(d > 0)) d = 1;  // a missing density counts as an unnamed peak's, not as a division by 0
         r.groupVolumeMatrix[g][c] =
             toReal6(r.groupVolumeMatrix[g][c] + share(peaks.peakWeightedArea[k] / d, sums.volumeTotal));
@@ -159,8 +170,17 @@ GroupComposition runGroupComposition(const GroupInputs& in)
 
     r.researchOctane = toReal6(share(sums.octaneProductSum, sums.weightTotal) / 100);
     out << QStringLiteral("Октановое число (ИМ)") + octaneText(r.researchOctane);
-    writeTextLines(tablrPath, out);
     r.computed = true;
+    return r;
+}
+
+}  // namespace
+
+GroupComposition runGroupComposition(const GroupInputs& in)
+{
+    QStringList out;
+    GroupComposition r = composeGroupTables(in, out);
+    writeTextLines(findCi(in.programDir, QStringLiteral("tablr.txt")), out);
     return r;
 }
 
@@ -175,16 +195,18 @@ void computeGroupComposition(Program& p)
     in.sums = &p.groups;
     // tablr.txt is built whole (line 22 included) and replaced once, when the run is complete.
     ActionFiles action;
+    QStringList tablr;
     // The window shows what was computed even when a later step fails.
-    p.composition = runGroupComposition(in);
+    p.composition = composeGroupTables(in, tablr);
     p.ui.refresh(Window::Groups);
-    // Without the octane table (or with tablr.txt unwritable) only the РМ number is lost: the
-    // user is told which file failed and why, and still sees the tables computed above.
+    // Without the octane table only the РМ number is lost: the user is told which file failed
+    // and why, and still sees the tables computed above; tablr.txt then has its 21 lines.
     try {
-        computeOctaneRM(p.programDir, p.settings.russianNames, p.composition);
+        tablr << rmOctaneLine(p.programDir, p.settings.russianNames, p.composition);
     } catch (const IoError& e) {
         p.ui.inform(e.message());
     }
+    writeTextLines(findCi(p.programDir, QStringLiteral("tablr.txt")), tablr);
     action.commit();
     p.ui.refresh(Window::Groups);
     p.ui.show(Window::Groups);

@@ -81,6 +81,8 @@ std::vector<OctaneBin> readOctaneBins(const QString& path);
 // The РМ octane number from tabl.txt, the library and "oktan"; appends line 22 to tablr.txt and
 // sets result.rmOctane. Throws IoError; tablr.txt then keeps its 21 lines.
 void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposition& result);
+// The РМ step without tablr.txt: sets result.rmOctane and gives line 22. Throws IoError.
+QString rmOctaneLine(const QString& programDir, bool russianNames, GroupComposition& result);
 
 // The whole run as the key R starts it: nothing unless viewState is 4; then the run, the РМ step,
 // and the window shown. Stores the result in p.composition.

@@ -1,15 +1,20 @@
 #pragma once
 // The forward walks of the group analysis through piano.dat compare a peak's name with every
-// line they pass; this does it without building each line's name.
+// line they pass; this does it without building each line's name. The fields a walk reads of a
+// line (group, carbon number, index, density, boiling point) are read once per line and kept
+// with the lines, so that R, the РМ step and the boiling curves read them once between them.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace ze6r {
 
 // libraryName(line, russian) == name, for a name without blanks.
-inline bool hasLibraryName(const QString& line, bool russian, const QString& name)
+inline bool hasLibraryName(const QString& line, bool russian, QStringView name)
 {
     const qsizetype start = russian ? 32 : 0;
     if (name.size() > 32) return false;
@@ -17,5 +22,39 @@ inline bool hasLibraryName(const QString& line, bool russian, const QString& nam
     if (!field.startsWith(name)) return false;
     return field.size() == name.size() || field[name.size()] == QLatin1Char(' ');
 }
+
+// The lines of the library in one language with the walks' fields of each line, read from the
+// reduced line the first time a walk asks for them.
+class LibraryFields {
+public:
+    struct Fields {
+        int group = 0;   // groupNumber of the group letter; 0 for no group of the tables
+        int carbon = 0;  // carbonNumber
+        long double retentionIndex = 0;
+        long double density = 0;
+        long double boilingPoint = 0;
+    };
+
+    LibraryFields(QStringList lines, bool russian);
+
+    const QStringList& lines() const { return lines_; }
+    bool russian() const { return russian_; }
+    qsizetype size() const { return lines_.size(); }
+    const QString& line(qsizetype i) const { return lines_[i]; }
+    // The fields of line i (0-based), as the readers of a reduced line give them.
+    const Fields& fields(qsizetype i) const;
+
+private:
+    QStringList lines_;
+    bool russian_;
+    mutable std::vector<Fields> fields_;
+    mutable std::vector<bool> read_;
+};
+
+// piano.dat of programDir as readLibraryLines reads it, with its fields in the chosen language.
+// The same object is given again while the text files give the same lines for the file (it has
+// not changed on disk, and no open action holds new content for it); otherwise the file is read
+// and checked anew. Throws IoError as readLibraryLines.
+std::shared_ptr<const LibraryFields> groupLibrary(const QString& programDir, bool russian);
 
 }  // namespace ze6r

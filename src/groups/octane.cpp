@@ -28,16 +28,15 @@ std::vector<OctaneBin> readOctaneBins(const QString& path)
     return bins;
 }
 
-void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposition& result)
+QString rmOctaneLine(const QString& programDir, bool russianNames, GroupComposition& result)
 {
-    const QStringList library = readLibraryLines(findCi(programDir, QStringLiteral("piano.dat")));
+    const std::shared_ptr<const LibraryFields> library = groupLibrary(programDir, russianNames);
     std::vector<OctaneBin> bins = readOctaneBins(findCi(programDir, QStringLiteral("oktan")));
     const QStringList table = readTextLines(findCi(programDir, QStringLiteral("tabl.txt")));
-    const QString tablrPath = findCi(programDir, QStringLiteral("tablr.txt"));
 
     // The substances start after the first line beginning with "-".
-    int pos = 0;
-    while (pos < library.size() && !library[pos++].startsWith(QLatin1Char('-'))) {
+    qsizetype pos = 0;
+    while (pos < library->size() && !library->line(pos++).startsWith(QLatin1Char('-'))) {
     }
     // k is the current bin, 0-based here; it never runs past the last bin read, so a short
     // "oktan" gathers the weights of higher indices into its last bin.
@@ -46,14 +45,14 @@ void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposit
     for (int i = 4; i < table.size(); ++i) {
         const QString& row = table[i];
         if (row.isEmpty()) continue;
-        const QString name = field(row, 56, 32).trimmed();
+        const QStringView name = row.size() > 55 ? QStringView(row).mid(55, 32).trimmed() : QStringView();
         const long double w = readReal(field(row, 34, 8));
         if (name != QLatin1String("?")) {
             bool found = false;
-            while (pos < library.size()) {
-                const QString& line = library[pos++];
-                if (k < last && retentionIndex(reduceLine(line, russianNames)) > bins[k].bound) ++k;
-                if (hasLibraryName(line, russianNames, name)) {
+            while (pos < library->size()) {
+                const qsizetype i = pos++;
+                if (k < last && library->fields(i).retentionIndex > bins[k].bound) ++k;
+                if (hasLibraryName(library->line(i), russianNames, name)) {
                     found = true;
                     break;
                 }
@@ -67,10 +66,15 @@ void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposit
     for (const OctaneBin& b : bins) rm += b.weight * b.coefficient;
     result.rmOctane = toReal6(rm);
     result.rmComputed = true;
-    // Line 22 joins the lines of the run: within the action's scope tablr.txt is then written
-    // once, whole, with all 22 lines.
+    return QStringLiteral("Октановое число (РМ)") + octaneText(result.rmOctane);
+}
+
+void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposition& result)
+{
+    const QString line = rmOctaneLine(programDir, russianNames, result);
+    const QString tablrPath = findCi(programDir, QStringLiteral("tablr.txt"));
     QByteArray whole = readWholeFile(tablrPath);
-    whole += encodeTextLines({QStringLiteral("Октановое число (РМ)") + octaneText(result.rmOctane)});
+    whole += encodeTextLines({line});
     replaceTextFile(tablrPath, whole);
 }
 

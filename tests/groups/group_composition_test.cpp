@@ -1,11 +1,17 @@
 #include "groups/group_composition.h"
 
+#include "groups/boiling.h"
+
 #include "common/file_replace.h"
 #include "common/io_error.h"
 #include "common/text_file.h"
 #include "group_fixture.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -423,4 +429,48 @@ TEST(GroupComposition, PrintedPageFollowsTablrLines)
     EXPECT_EQ(label->y1, 5 * 40);
     EXPECT_EQ(label->pen, colour::navy);
     EXPECT_EQ(page.findText(QStringLiteral("По объему:"))->pen, colour::green);
+}
+
+// R and the boiling curves keep what they read of piano.dat while the file is the same; a library
+// another program changed is read again, however it was changed.
+TEST(GroupComposition, ALibraryChangedOnDiskIsReadAgain)
+{
+    enum class Change { InPlaceTimeKept, Renamed, Longer };
+    for (const Change change : {Change::InPlaceTimeKept, Change::Renamed, Change::Longer}) {
+        ThreePeaks w;
+        computeGroupComposition(w.p);
+        const GroupComposition before = w.p.composition;
+        const BoilingCurves boilingBefore = computeBoilingCurves(w.p);
+
+        // Toluene lighter and boiling higher, the line as long as before.
+        const QString path = w.path(QStringLiteral("piano.dat"));
+        const QDateTime mtime = QFileInfo(path).lastModified();
+        QStringList lines = {QStringLiteral("-----"),
+                             libraryLine({QStringLiteral("гексан"), QStringLiteral("P6"), 600, 0.5L, 68.7L, 25}),
+                             libraryLine({QStringLiteral("бензол"), QStringLiteral("A6"), 650, 0.88L, 80.1L, 100}),
+                             libraryLine({QStringLiteral("толуол"), QStringLiteral("A7"), 700, 0.4L, 150.0L, 120})};
+        if (change == Change::Longer)
+            lines << libraryLine({QStringLiteral("ксилол"), QStringLiteral("A8"), 800, 0.86L, 140.0L, 110});
+        const QByteArray bytes = encodeTextLines(lines);
+        const QString written = change == Change::Renamed ? w.path(QStringLiteral("other")) : path;
+        QFile f(written);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        if (change == Change::Renamed) {
+            ASSERT_EQ(::rename(QFile::encodeName(written), QFile::encodeName(path)), 0);
+        }
+        if (change == Change::InPlaceTimeKept) setModificationTime(path, mtime);
+
+        computeGroupComposition(w.p);
+        const GroupComposition after = w.p.composition;
+        const BoilingCurves boilingAfter = computeBoilingCurves(w.p);
+        EXPECT_NE(after.volumeGrid, before.volumeGrid) << int(change);
+        EXPECT_NE(boilingAfter.grid, boilingBefore.grid) << int(change);
+        // The same as a run that reads every file anew.
+        forgetTextFiles();
+        computeGroupComposition(w.p);
+        EXPECT_EQ(after.volumeGrid, w.p.composition.volumeGrid) << int(change);
+        EXPECT_EQ(boilingAfter.grid, computeBoilingCurves(w.p).grid) << int(change);
+    }
 }

@@ -1,0 +1,66 @@
+#include "groups/library_walk.h"
+
+#include "common/paths.h"
+#include "common/text_file.h"
+#include "groups/group_sums.h"
+#include "identification/library.h"
+
+#include <mutex>
+
+namespace ze6r {
+
+LibraryFields::LibraryFields(QStringList lines, bool russian)
+    : lines_(std::move(lines)), russian_(russian), fields_(std::size_t(lines_.size())), read_(std::size_t(lines_.size()))
+{
+}
+
+const LibraryFields::Fields& LibraryFields::fields(qsizetype i) const
+{
+    const auto at = std::size_t(i);
+    Fields& f = fields_[at];
+    if (read_[at]) return f;
+    const QString reduced = reduceLine(lines_[i], russian_);
+    f.group = groupNumber(groupLetter(reduced).toLatin1());
+    f.carbon = carbonNumber(reduced);
+    f.retentionIndex = retentionIndex(reduced);
+    f.density = density(reduced);
+    f.boilingPoint = boilingPoint(reduced);
+    read_[at] = true;
+    return f;
+}
+
+namespace {
+
+// Same lines: the text files gave the very list that was read and checked before. A list
+// decoded anew (the file changed, or an open action holds new content) is another list.
+bool sameLines(const QStringList& a, const QStringList& b)
+{
+    return !a.isEmpty() && a.size() == b.size() && a.constData() == b.constData();
+}
+
+}  // namespace
+
+std::shared_ptr<const LibraryFields> groupLibrary(const QString& programDir, bool russian)
+{
+    static std::mutex mutex;
+    static QString lastPath;
+    static QStringList lastText;  // the text files' list the fields were read from
+    static std::shared_ptr<const LibraryFields> last;
+    const QString path = findCi(programDir, QStringLiteral("piano.dat"));
+    const std::lock_guard<std::mutex> lock(mutex);
+    const QStringList text = readTextLines(path);
+    if (last && last->russian() == russian && lastPath == path && sameLines(text, lastText)) return last;
+    auto fresh = std::make_shared<const LibraryFields>(readLibraryLines(path), russian);
+    // The checked lines are the text's only when the text files still give that list: the file
+    // did not change between the two reads.
+    if (sameLines(readTextLines(path), text)) {
+        lastPath = path;
+        lastText = text;
+        last = fresh;
+    } else {
+        last.reset();
+    }
+    return fresh;
+}
+
+}  // namespace ze6r
