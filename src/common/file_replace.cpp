@@ -8,11 +8,14 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <optional>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -84,7 +87,7 @@ struct Temporary {
 // can share it.
 Temporary createTemporary(const HeldFile& f)
 {
-    static unsigned sequence = 0;
+    static std::atomic<unsigned> sequence = 0;
     const QString dir = QFileInfo(f.path).absolutePath();
     for (int attempt = 0;; ++attempt) {
         Temporary t;
@@ -274,11 +277,27 @@ struct HeldFiles {
 
 namespace {
 
-// What the outermost open scope holds; null when no action scope is open. The program is
-// single-threaded, and the scope itself lives on the stack of the action that opened it.
+// What the outermost open scope holds; null when no action scope is open. Scopes are opened
+// and read on the program's one thread, and the scope itself lives on the stack of the action
+// that opened it.
 HeldFiles* openHeld = nullptr;
+// What a BackgroundCommit is writing, until its wait(): the other thread only reads it.
+const HeldFiles* writtenHeld = nullptr;
+// The thread of the running BackgroundCommit, joined before any other replacement.
+std::thread* writingThread = nullptr;
 
-const HeldFile* heldFile(const QString& path) { return openHeld ? openHeld->find(keyOf(path)) : nullptr; }
+void letBackgroundFinish()
+{
+    if (writingThread && writingThread->joinable()) writingThread->join();
+}
+
+const HeldFile* heldFile(const QString& path)
+{
+    if (!openHeld && !writtenHeld) return nullptr;
+    const QString key = keyOf(path);
+    if (const HeldFile* f = openHeld ? openHeld->find(key) : nullptr) return f;
+    return writtenHeld ? writtenHeld->find(key) : nullptr;
+}
 
 void hold(const QString& path, const QByteArray& bytes, std::optional<QDateTime> mtime)
 {
@@ -307,6 +326,7 @@ void ActionFiles::commit()
     if (!held_ || openHeld != held_.get()) return;
     // The scope closes first: whatever happens, its content is written once or not at all.
     openHeld = nullptr;
+    letBackgroundFinish();
     const std::vector<HeldFile> files = std::move(held_->files);
     held_->files.clear();
     replaceTogether(files);
@@ -341,6 +361,7 @@ QDateTime modificationTime(const QString& path)
 
 void setModificationTime(const QString& path, const QDateTime& mtime)
 {
+    letBackgroundFinish();
     checkWritable(keyOf(path), path);
     const timespec times[2] = {{0, UTIME_OMIT}, timespecOf(mtime)};
     if (::utimensat(AT_FDCWD, nativeName(path).constData(), times, 0) != 0) throwIoError(path, systemError(errno));
@@ -348,10 +369,57 @@ void setModificationTime(const QString& path, const QDateTime& mtime)
 
 void removeIfExists(const QString& path)
 {
+    letBackgroundFinish();
     if (!QFileInfo::exists(path)) return;
     checkWritable(keyOf(path), path);
     QFile f(path);
     if (!f.remove()) throwIoError(path, f.errorString());
+}
+
+struct BackgroundCommit::Work {
+    std::unique_ptr<HeldFiles> held;
+    std::exception_ptr failure;
+    std::thread thread;
+};
+
+BackgroundCommit::BackgroundCommit() = default;
+
+BackgroundCommit::~BackgroundCommit()
+{
+    try {
+        wait();
+    } catch (...) {
+    }
+}
+
+void BackgroundCommit::start(ActionFiles& action)
+{
+    if (!action.held_ || openHeld != action.held_.get()) return;
+    wait();
+    openHeld = nullptr;
+    letBackgroundFinish();
+    work_ = std::make_unique<Work>();
+    work_->held = std::move(action.held_);
+    writtenHeld = work_->held.get();
+    Work* w = work_.get();
+    w->thread = std::thread([w] {
+        try {
+            replaceTogether(w->held->files);
+        } catch (...) {
+            w->failure = std::current_exception();
+        }
+    });
+    writingThread = &w->thread;
+}
+
+void BackgroundCommit::wait()
+{
+    if (!work_) return;
+    const std::unique_ptr<Work> w = std::move(work_);
+    if (w->thread.joinable()) w->thread.join();
+    if (writingThread == &w->thread) writingThread = nullptr;
+    if (writtenHeld == w->held.get()) writtenHeld = nullptr;
+    if (w->failure) std::rethrow_exception(w->failure);
 }
 
 namespace {

@@ -38,7 +38,33 @@ public:
     void commit();
 
 private:
+    friend class BackgroundCommit;
     std::unique_ptr<HeldFiles> held_;  // null for a scope that joined an outer one
+};
+
+// The commit of one action written on another thread while the program goes on with the next
+// action (ze6r-batch: a file's flushes overlap the next file's computation). Until wait() the
+// readers above see what it holds, so the next action reads the files as they will be; any
+// commit of this thread, and setModificationTime and removeIfExists, first let it finish, so
+// the renames of the two actions keep their order. Readers that go to the disk themselves (the
+// chromatogram loader) must not read a file it holds before wait().
+class BackgroundCommit {
+public:
+    BackgroundCommit();
+    ~BackgroundCommit();  // waits; a failure nobody asked for is dropped
+    BackgroundCommit(const BackgroundCommit&) = delete;
+    BackgroundCommit& operator=(const BackgroundCommit&) = delete;
+
+    // Closes the outermost scope action as commit() would and starts writing what it holds. The
+    // commit started before must have been waited for.
+    void start(ActionFiles& action);
+    // Waits for the writing started last and throws what commit() would have thrown; returns
+    // at once when nothing was started.
+    void wait();
+
+private:
+    struct Work;
+    std::unique_ptr<Work> work_;
 };
 
 // Replaces (or creates) path with bytes, at once when no ActionFiles scope is open, else held

@@ -29,16 +29,10 @@ const LibraryFields::Fields& LibraryFields::fields(qsizetype i) const
     return f;
 }
 
-namespace {
-
-// Same lines: the text files gave the very list that was read and checked before. A list
-// decoded anew (the file changed, or an open action holds new content) is another list.
 bool sameLines(const QStringList& a, const QStringList& b)
 {
     return !a.isEmpty() && a.size() == b.size() && a.constData() == b.constData();
 }
-
-}  // namespace
 
 std::shared_ptr<const LibraryFields> groupLibrary(const QString& programDir, bool russian)
 {

@@ -51,6 +51,11 @@ private:
     mutable std::vector<bool> read_;
 };
 
+// Same lines: the text files gave the very list that was read before (readTextLines gives the
+// list it keeps while the file is unchanged). A list decoded anew (the file changed, or an open
+// action holds new content) is another list.
+bool sameLines(const QStringList& a, const QStringList& b);
+
 // piano.dat of programDir as readLibraryLines reads it, with its fields in the chosen language.
 // The same object is given again while the text files give the same lines for the file (it has
 // not changed on disk, and no open action holds new content for it); otherwise the file is read

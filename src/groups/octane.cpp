@@ -10,6 +10,8 @@
 #include "groups/library_walk.h"
 #include "identification/library.h"
 
+#include <mutex>
+
 namespace ze6r {
 
 std::vector<OctaneBin> readOctaneBins(const QString& path)
@@ -28,10 +30,35 @@ std::vector<OctaneBin> readOctaneBins(const QString& path)
     return bins;
 }
 
+namespace {
+
+// The bins of "oktan", read again only when the text files give other lines for it.
+std::vector<OctaneBin> octaneBins(const QString& path)
+{
+    static std::mutex mutex;
+    static QString lastPath;
+    static QStringList lastLines;
+    static std::vector<OctaneBin> lastBins;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const QStringList lines = readTextLines(path);
+    if (path == lastPath && sameLines(lines, lastLines)) return lastBins;
+    std::vector<OctaneBin> bins = readOctaneBins(path);
+    if (sameLines(readTextLines(path), lines)) {
+        lastPath = path;
+        lastLines = lines;
+        lastBins = bins;
+    } else {
+        lastPath.clear();
+    }
+    return bins;
+}
+
+}  // namespace
+
 QString rmOctaneLine(const QString& programDir, bool russianNames, GroupComposition& result)
 {
     const std::shared_ptr<const LibraryFields> library = groupLibrary(programDir, russianNames);
-    std::vector<OctaneBin> bins = readOctaneBins(findCi(programDir, QStringLiteral("oktan")));
+    std::vector<OctaneBin> bins = octaneBins(findCi(programDir, QStringLiteral("oktan")));
     const QStringList table = readTextLines(findCi(programDir, QStringLiteral("tabl.txt")));
 
     // The substances start after the first line beginning with "-".

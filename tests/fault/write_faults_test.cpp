@@ -319,3 +319,80 @@ TEST(BatchFaults, EveryFailingCallOfAFileLeavesOldOrNewFilesAndIsReported)
     }
     EXPECT_GT(runs, 20);
 }
+
+namespace {
+
+struct FilesRun {
+    int exitCode = -1;
+    QString err;
+};
+
+// ze6r-batch --table --groups --boiling --convert --out over files of ws/DATA/DEMO, the op-th
+// call of kind op under ws failing with EIO (op -1: none).
+FilesRun runFiles(const QString& ws, const QString& out, const QStringList& files, int op, long at)
+{
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZE6R_FAULT_SHIM));
+    env.insert(QStringLiteral("ZE6R_FAULT_DIR"), ws);
+    env.insert(QStringLiteral("ZE6R_FAULT_OP"), op >= 0 ? QString::fromLatin1(kOpNames[op]) : QString());
+    env.insert(QStringLiteral("ZE6R_FAULT_AT"), QString::number(at));
+    env.insert(QStringLiteral("ZE6R_FAULT_ERRNO"), QStringLiteral("EIO"));
+    env.remove(QStringLiteral("ZE6R_FAULT_REPORT"));
+    proc.setProcessEnvironment(env);
+    QStringList args = {QStringLiteral("--workspace"), ws, QStringLiteral("--out"), out, QStringLiteral("--table"),
+                        QStringLiteral("--groups"), QStringLiteral("--boiling"), QStringLiteral("--convert")};
+    for (const QString& f : files) args << ws + QStringLiteral("/DATA/DEMO/") + f;
+    proc.start(QStringLiteral(ZE6R_BATCH_EXE), args);
+    FilesRun r;
+    EXPECT_TRUE(proc.waitForFinished(60000));
+    r.exitCode = proc.exitCode();
+    r.err = QString::fromLocal8Bit(proc.readAllStandardError());
+    return r;
+}
+
+}  // namespace
+
+// A file's replacement is written while the next file is computed from what it holds. When the
+// writing fails, the next file is computed again from the workspace as the failure left it: the
+// run ends as the two files run one after the other, and only the first is told failed.
+TEST(BatchFaults, TheFileAfterAFailedWritingIsComputedFromTheWorkspaceAsLeft)
+{
+    // --convert: the library column the first file writes names the second file's peaks.
+    struct Case {
+        int op;
+        long at;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2, 1, "the first flush: nothing of the first file renamed"},
+        {kRename, 1, "its chromatogram's rename"},
+        {kRename, 3, "after the chromatogram and piano.bak were renamed"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString together = dir.path() + QStringLiteral("/together"), apart = dir.path() + QStringLiteral("/apart");
+        ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), together));
+        ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), apart));
+        const QString h1 = QStringLiteral("H1a.hrm"), h2 = QStringLiteral("H2a.hrm");
+
+        const FilesRun both = runFiles(together, together + QStringLiteral("-out"), {h1, h2}, c.op, c.at);
+        EXPECT_EQ(both.exitCode, 1) << c.what;
+        EXPECT_TRUE(both.err.contains(QStringLiteral("[1/2] H1a.hrm: failed"))) << c.what << ": " << both.err.toStdString();
+        EXPECT_TRUE(both.err.contains(causeText(EIO))) << c.what;
+        EXPECT_TRUE(both.err.contains(QStringLiteral("[2/2] H2a.hrm: 92 peaks"))) << c.what << ": " << both.err.toStdString();
+
+        const FilesRun first = runFiles(apart, apart + QStringLiteral("-out"), {h1}, c.op, c.at);
+        EXPECT_TRUE(first.err.contains(QStringLiteral("[1/1] H1a.hrm: failed"))) << c.what;
+        const FilesRun second = runFiles(apart, apart + QStringLiteral("-out"), {h2}, -1, 0);
+        EXPECT_EQ(second.exitCode, 0) << c.what << ": " << second.err.toStdString();
+
+        for (const QString& sub : {QString(), QStringLiteral("-out")}) {
+            FileSnapshot a = ze6r::testing::snapshotFiles(together + sub), b = ze6r::testing::snapshotFiles(apart + sub);
+            a.remove(QStringLiteral(".ze6r.lock"));
+            b.remove(QStringLiteral(".ze6r.lock"));
+            ASSERT_EQ(a.keys(), b.keys()) << c.what;
+            for (const QString& name : a.keys()) EXPECT_EQ(a[name], b[name]) << c.what << ": " << name.toStdString();
+        }
+    }
+}

@@ -474,3 +474,30 @@ TEST(GroupComposition, ALibraryChangedOnDiskIsReadAgain)
         EXPECT_EQ(boilingAfter.grid, computeBoilingCurves(w.p).grid) << int(change);
     }
 }
+
+TEST(OctaneRM, BinsChangedOnDiskAreReadAgain)
+{
+    ThreePeaks w;
+    computeGroupComposition(w.p);
+    const long double before = w.p.composition.rmOctane;
+    // Rewritten in place by another program, its modification time put back.
+    const QString path = w.path(QStringLiteral("oktan"));
+    const QDateTime mtime = QFileInfo(path).lastModified();
+    const QByteArray old = readWholeFile(path);
+    QByteArray changed = old;
+    changed.replace(" 0.900", " 0.500");
+    ASSERT_NE(changed, old);
+    ASSERT_EQ(changed.size(), old.size());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(changed), changed.size());
+    f.close();
+    setModificationTime(path, mtime);
+
+    computeGroupComposition(w.p);
+    EXPECT_NE(w.p.composition.rmOctane, before);
+    const long double after = w.p.composition.rmOctane;
+    forgetTextFiles();
+    computeGroupComposition(w.p);
+    EXPECT_EQ(w.p.composition.rmOctane, after);
+}

@@ -23,21 +23,36 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <charconv>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace ze6r {
 
 namespace {
+
+// Lines of a file computed while the file before it is still being written: they are told
+// after that file's own line, in the order they came; null when lines go out at once.
+QStringList* deferredLines = nullptr;
+
+void writeLine(const QString& line)
+{
+    const QByteArray bytes = line.toLocal8Bit();
+    std::fprintf(stderr, "%s\n", bytes.constData());
+    std::fflush(stderr);
+}
 
 // One line whatever the text holds, so that each message is one line of the log.
 void printLine(const QString& text)
 {
     QString line = text;
     line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QByteArray bytes = line.toLocal8Bit();
-    std::fprintf(stderr, "%s\n", bytes.constData());
-    std::fflush(stderr);
+    if (deferredLines)
+        deferredLines->append(line);
+    else
+        writeLine(line);
 }
 
 // Message boxes become lines on stderr; information is acknowledged, questions answered OK.
@@ -76,6 +91,47 @@ void copyIfPresent(const QString& from, const QString& to)
     else removeIfExists(to);
 }
 
+// What one file's road tells when its files are written: its progress line's end, and
+// whether it counts as processed.
+struct FileRoad {
+    QString line;
+    bool processed = true;
+};
+
+// One file's road within the open scope of its files: processing, the peak table and the
+// stages. Throws IoError or an arithmetic failure.
+FileRoad computeFile(Program& p, const BatchOptions& options, const QString& path, const QString& outDir)
+{
+    if (!processOne(p, path)) return {QStringLiteral("blocked"), false};
+    // References not found (the message said why): the marking is complete and the stages go
+    // on as Enter would (a table without references names nothing), but the file counts as not
+    // processed.
+    const bool referencesFound = p.state.processingBlocked != 2;
+    // As Enter: the marking goes into the file and the references into pp.
+    const bool groups = flagGiven(options, "--groups"), boiling = flagGiven(options, "--boiling");
+    const bool convert = flagGiven(options, "--convert");
+    const bool csv = flagGiven(options, "--csv");
+    const bool report = flagGiven(options, "--report");
+    const bool table = flagGiven(options, "--table") || groups || boiling || convert || csv || report;
+    const PeakTable marked = p.peaks;
+    if (table) buildPeakTable(p);
+    const PeakTable& listed = table && p.peaks.peakCount > 0 ? p.peaks : marked;
+    // As St in the peak table: the standard's column of piano.dat from this chromatogram.
+    if (convert) convertToStandard(p);
+    // As R in the peak table: tablr.txt in the program directory.
+    if (groups) computeGroupComposition(p);
+    if (boiling && options.outDir.isEmpty()) computeBoilingCurves(p);
+    if (!options.outDir.isEmpty()) runStages(p, {options, outDir, listed});
+    FileRoad road{QStringLiteral("%1 peaks").arg(listed.peakCount), true};
+    if (!referencesFound) {
+        road.line += QStringLiteral(", references not found");
+        road.processed = false;
+    } else if (table) {
+        road.line += QStringLiteral(", %1 identified").arg(identifiedPeakCount(p));
+    }
+    return road;
+}
+
 }  // namespace
 
 const QList<BatchStage>& batchStages()
@@ -105,13 +161,39 @@ void runStages(Program& p, const BatchFile& file)
         if (!s.enabled || s.enabled(file.options)) s.run(p, file);
 }
 
+namespace {
+
+// I(n, w) at the end of line, built in place.
+void appendI(QString& line, std::int64_t n, int w)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const auto length = static_cast<int>(end - digits);
+    for (int i = length; i < w; ++i) line += QLatin1Char(' ');
+    line += QLatin1StringView(digits, length);
+}
+
+}  // namespace
+
 QStringList peakLines(const PeakTable& t)
 {
     QStringList lines;
+    lines.reserve(t.peakCount);
     for (int k = 1; k <= t.peakCount; ++k) {
-        lines << fmtI(k, 3) + fmtI(t.peakStart[k], 6) + fmtI(t.peakApex[k], 6) + fmtI(t.peakEnd[k], 6) +
-                     QLatin1Char(' ') + QLatin1Char(t.peakKind[k]) + fmtI(t.peakStartLevel[k], 7) +
-                     fmtI(t.peakApexLevel[k], 7) + fmtI(t.peakEndLevel[k], 7) + QLatin1Char(' ') + t.peakName[k];
+        QString line;
+        line.reserve(48 + t.peakName[k].size());
+        appendI(line, k, 3);
+        appendI(line, t.peakStart[k], 6);
+        appendI(line, t.peakApex[k], 6);
+        appendI(line, t.peakEnd[k], 6);
+        line += QLatin1Char(' ');
+        line += QLatin1Char(t.peakKind[k]);
+        appendI(line, t.peakStartLevel[k], 7);
+        appendI(line, t.peakApexLevel[k], 7);
+        appendI(line, t.peakEndLevel[k], 7);
+        line += QLatin1Char(' ');
+        line += t.peakName[k];
+        lines << line;
     }
     return lines;
 }
@@ -235,62 +317,85 @@ int runBatch(Program& p, const BatchOptions& options)
     showParameters(p);
 
     const int n = static_cast<int>(options.files.size());
+    // A file's replacement is written on another thread while the next file is computed; its
+    // line is told when it is on disk. A file whose writing failed is told so, and the file
+    // after it, computed from what that writing would have left, is computed again from the
+    // workspace as it is.
+    BackgroundCommit writing;
+    struct Written {
+        QString path, outDir, progress;
+        FileRoad road;
+    };
+    std::optional<Written> previous;
+    const auto settle = [&]() {
+        if (!previous) return true;
+        const Written w = *std::exchange(previous, std::nullopt);
+        QString failure;
+        try {
+            writing.wait();
+        } catch (const IoError& e) {
+            failure = e.message();
+        } catch (const std::exception& e) {
+            failure = w.path + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+        }
+        if (failure.isEmpty()) {
+            printLine(w.progress + w.road.line);
+            allDone = allDone && w.road.processed;
+            return true;
+        }
+        printLine(QStringLiteral("error: ") + failure);
+        printLine(w.progress + QStringLiteral("failed"));
+        allDone = false;
+        // What the failed writing held may have been read into the text files' memory.
+        forgetTextFiles();
+        return false;
+    };
     for (int i = 0; i < n; ++i) {
         const QString path = QFileInfo(options.files[i]).absoluteFilePath();
         const QString name = QFileInfo(path).fileName();
         const QString progress = QStringLiteral("[%1/%2] %3: ").arg(i + 1).arg(n).arg(name);
-        try {
-            // Everything one file's stages write (its marking, pp, stt, the library, the tables,
-            // the copies under --out) is replaced together when its road is complete; a failure
-            // on the way leaves the workspace as it was before this file.
-            ActionFiles action;
-            if (!processOne(p, path)) {
-                action.commit();
-                printLine(progress + QStringLiteral("blocked"));
-                allDone = false;
-                continue;
+        const QString outDir =
+            options.outDir.isEmpty() ? QString() : QDir(options.outDir).absoluteFilePath(QFileInfo(path).completeBaseName());
+        // The loader reads the chromatogram from the disk, and the stages clear files of the
+        // output folder: the same file or the same output folder waits for the writing before.
+        if (previous && (previous->path == path || (!outDir.isEmpty() && previous->outDir == outDir))) settle();
+        for (;;) {
+            QStringList lines;
+            deferredLines = previous ? &lines : nullptr;
+            bool computed = false;
+            FileRoad road;
+            {
+                // Everything one file's stages write (its marking, pp, stt, the library, the
+                // tables, the copies under --out) is replaced together when its road is complete;
+                // a failure on the way leaves the workspace as it was before this file.
+                ActionFiles action;
+                try {
+                    road = computeFile(p, options, path, outDir);
+                    computed = true;
+                } catch (const IoError& e) {
+                    printLine(QStringLiteral("error: ") + e.message());
+                } catch (const std::exception& e) {
+                    // An arithmetic failure (a real beyond the Real6 range read from a data file)
+                    // ends this file's road only, as an input/output failure does.
+                    printLine(QStringLiteral("error: ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
+                }
+                deferredLines = nullptr;
+                if (!settle()) continue;  // computed on a workspace that is not there: again
+                for (const QString& l : lines) writeLine(l);
+                if (computed) {
+                    writing.start(action);
+                    previous = Written{path, outDir, progress, road};
+                    break;
+                }
             }
-            // References not found (the message said why): the marking is complete and the
-            // stages go on as Enter would (a table without references names nothing), but the
-            // file counts as not processed.
-            const bool referencesFound = p.state.processingBlocked != 2;
-            // As Enter: the marking goes into the file and the references into pp.
-            const bool groups = flagGiven(options, "--groups"), boiling = flagGiven(options, "--boiling");
-            const bool convert = flagGiven(options, "--convert");
-            const bool csv = flagGiven(options, "--csv");
-            const bool report = flagGiven(options, "--report");
-            const bool table = flagGiven(options, "--table") || groups || boiling || convert || csv || report;
-            const PeakTable marked = p.peaks;
-            if (table) buildPeakTable(p);
-            const PeakTable& listed = table && p.peaks.peakCount > 0 ? p.peaks : marked;
-            // As St in the peak table: the standard's column of piano.dat from this chromatogram.
-            if (convert) convertToStandard(p);
-            // As R in the peak table: tablr.txt in the program directory.
-            if (groups) computeGroupComposition(p);
-            if (boiling && options.outDir.isEmpty()) computeBoilingCurves(p);
-            if (!options.outDir.isEmpty())
-                runStages(p, {options, QDir(options.outDir).absoluteFilePath(QFileInfo(path).completeBaseName()), listed});
-            action.commit();
-            QString done = QStringLiteral("%1 peaks").arg(listed.peakCount);
-            if (!referencesFound) {
-                done += QStringLiteral(", references not found");
-                allDone = false;
-            } else if (table) {
-                done += QStringLiteral(", %1 identified").arg(identifiedPeakCount(p));
-            }
-            printLine(progress + done);
-        } catch (const IoError& e) {
-            printLine(QStringLiteral("error: ") + e.message());
             printLine(progress + QStringLiteral("failed"));
             allDone = false;
-        } catch (const std::exception& e) {
-            // An arithmetic failure (a real beyond the Real6 range read from a data file) ends
-            // this file's road only, as an input/output failure does.
-            printLine(QStringLiteral("error: ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
-            printLine(progress + QStringLiteral("failed"));
-            allDone = false;
+            // A dropped replacement may have been read into the text files' memory.
+            forgetTextFiles();
+            break;
         }
     }
+    settle();
 
     try {
         writeSettings(p);
