@@ -101,6 +101,8 @@ void BM_BuildPeakTable(benchmark::State& state)
         p->settings.refineEnabled = state.range(0) != 0;
         if (changing && (odd = !odd)) --p->peaks.peakEnd[kPeaks];
         state.ResumeTiming();
+        // As the window's Enter begins: every workspace file is read again, as the user left it.
+        forgetTextFiles();
         buildPeakTable(*p);
         benchmark::DoNotOptimize(p->groups.weightTotal);
     }

@@ -89,6 +89,20 @@ std::optional<DiskIdentity> identityOf(const QByteArray& nativePath)
     return DiskIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
+// The system clock as the file system stamps change times with it (the coarse clock; a
+// finer stamp is never earlier).
+timespec stampClockNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+
+bool earlier(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
 struct CachedText {
     DiskIdentity identity;
     // Replaced by this program since it was read: until the replacement is on disk (a new
@@ -96,6 +110,10 @@ struct CachedText {
     std::optional<DiskIdentity> replacedFrom;
     QByteArray bytes;
     QStringList lines;
+    // Changed no earlier than the clock stood when it was read: a write later within the same
+    // tick of the clock would leave size and times as they are, so the identity cannot tell,
+    // and the file is read again (and decoded only when its bytes differ).
+    bool racy = true;
 };
 
 // The text files read so far, by absolute path. The workspace's library, archive, dictionaries
@@ -108,10 +126,11 @@ public:
         const QString key = keyOf(path);
         const QByteArray native = QFile::encodeName(path);
         const std::lock_guard<std::mutex> lock(mutex_);
+        const timespec readStart = stampClockNow();
         const std::optional<DiskIdentity> id = identityOf(native);
         auto it = entries_.find(key);
         if (it != entries_.end() && it->replacedFrom && (!id || !(*id == *it->replacedFrom))) it->replacedFrom.reset();
-        if (it != entries_.end() && !it->replacedFrom && id && it->identity == *id) return it->lines;
+        if (it != entries_.end() && !it->replacedFrom && !it->racy && id && it->identity == *id) return it->lines;
 
         const QByteArray bytes = readWholeFile(path);  // held content of an open action included
         if (!id) {
@@ -131,6 +150,7 @@ public:
         }
         total_ += bytes.size();
         it->identity = *id;
+        it->racy = !earlier(id->changed, readStart);
         return it->lines;
     }
 
@@ -151,10 +171,12 @@ public:
         if (before) entries_.insert(key, CachedText{*before, before, {}, {}});
     }
 
+    // Every file is read again at its next look-up; its lines stay those decoded before while
+    // its bytes are the same, so what was learnt from them (the decoded library) stays too.
     void forgetAll()
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        clear();
+        for (CachedText& entry : entries_) entry.racy = true;
     }
 
 private:

@@ -11,11 +11,14 @@ constexpr int kMaxLineLength = 255;
 // Reads every line of the file, each cut to 255 characters. Throws IoError when the file is
 // missing or unreadable. A file is read and decoded once: later calls give the lines they gave
 // before without reading while the file on disk is the same (device, inode, size, modification
-// and change times to the nanosecond). What an open ActionFiles scope holds for the file is what
-// is read.
+// and change times to the nanosecond). A file whose change time is not before the moment it was
+// read could change again within the same tick of the clock unseen: it is read again the next
+// time, and decoded again only when its bytes differ. What an open ActionFiles scope holds for
+// the file is what is read.
 QStringList readTextLines(const QString& path);
-// Forgets every file read so far: the next readTextLines of each reads it again. A window's
-// action starts with this, so that it reads each file once, as the user left it.
+// Forgets every file read so far: the next readTextLines of each reads it again (and decodes it
+// again only when its bytes changed). A window's action starts with this, so that it reads each
+// file once, as the user left it.
 void forgetTextFiles();
 // Reads the first line of the file ("" for an empty file). Throws IoError as readTextLines.
 QString readFirstLine(const QString& path);

@@ -8,8 +8,12 @@
 #include "fixtures/copy_tree.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace ze6r::testing {
 namespace {
@@ -502,6 +506,66 @@ TEST_F(PeakTableSteps, BuildFromAFileWritesTheTableAndEntersTheTableStage)
     const QByteArray tableBytes = readWholeFile(path(QStringLiteral("tabl.txt")));
     buildPeakTable(p);
     EXPECT_EQ(readWholeFile(path(QStringLiteral("tabl.txt"))), tableBytes);
+}
+
+// Another program rewrites piano.dat and pp between two Enters: in place, with the same size and
+// the modification time put back to the nanosecond, so that only the change time tells. The
+// second Enter works from what the files hold then, as an Enter that starts afresh does.
+TEST_F(PeakTableSteps, LibraryAndArchiveRewrittenByAnotherProgramBetweenTwoEntersAreReadAgain)
+{
+    chromatogramFile({300, 400, 500});
+    ASSERT_FALSE(HasFatalFailure());
+    library({{QStringLiteral("Р1"), 300}, {QStringLiteral("Х"), 402}, {QStringLiteral("Р2"), 500}});
+    // pp holds the section of another standard besides the one Enter writes.
+    write(QStringLiteral("SPACE/pp"), {QStringLiteral("#other standard"),
+                                       QStringLiteral("   1  100.0 M   1.000                          en1 Р1")});
+    p.peaks.peakName[1] = QStringLiteral("Р1");
+    p.peaks.peakName[3] = QStringLiteral("Р2");
+    const Program start = p;
+    buildPeakTable(p);
+    const QStringList first = table();
+    ASSERT_EQ(first.size(), 4 + 3);
+
+    // Bytes replaced at a 0-based offset of line `line`, the file's times then put back.
+    auto rewriteInPlace = [this](const QString& name, int line, int offset, const QByteArray& text) {
+        const QByteArray native = QFile::encodeName(path(name));
+        struct stat before {};
+        ASSERT_EQ(::stat(native.constData(), &before), 0);
+        QByteArray bytes = readWholeFile(path(name));
+        qsizetype at = 0;
+        for (int i = 0; i < line; ++i) at = bytes.indexOf('\n', at) + 1;
+        bytes.replace(at + offset, text.size(), text);
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+        struct stat after {};
+        ASSERT_EQ(::stat(native.constData(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(after.st_ino, before.st_ino);
+    };
+    // The response factor of Х (line 3, file positions 78-83) triples; the other standard's
+    // reference moves from 100 to 200 s.
+    rewriteInPlace(QStringLiteral("piano.dat"), 2, 77, " 3.000");
+    const int otherKey = int(read(QStringLiteral("SPACE/pp")).indexOf(QStringLiteral("#other standard")));
+    ASSERT_GT(otherKey, 0);
+    rewriteInPlace(QStringLiteral("SPACE/pp"), otherKey + 1, 6, "200.0");
+
+    p = start;
+    buildPeakTable(p);
+    const QString second = table().join(QLatin1Char('\n'));
+    EXPECT_NE(second, first.join(QLatin1Char('\n'))) << second.toStdString();
+    const QStringList pp = read(QStringLiteral("SPACE/pp"));
+    ASSERT_GT(pp.indexOf(QStringLiteral("#other standard")), 0);
+    EXPECT_EQ(pp.last(), QStringLiteral("   1  200.0 M   1.000                          en1 Р1"));
+
+    // Started afresh, the same Enter gives the same table.
+    forgetTextFiles();
+    p = start;
+    buildPeakTable(p);
+    EXPECT_EQ(table().join(QLatin1Char('\n')).toStdString(), second.toStdString());
 }
 
 // ze6r-batch --table on a copy of the shipped workspace: the table is built for each file as
