@@ -15,9 +15,9 @@
 #include <exception>
 #include <fcntl.h>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -121,26 +121,34 @@ void writeAll(const Temporary& t)
     ::sync_file_range(t.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-constexpr unsigned kWaitForData = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-
-// True when every temporary lies on one file system whose journal is committed in order and
-// forced with a flush of the device cache (ext4, XFS): one fdatasync after their data has been
-// written then makes all of them durable, and one fsync of a folder makes all renames durable.
-// Elsewhere (btrfs, network file systems) each file and each folder gets its own flush.
-bool oneLogForceSuffices(const std::vector<Temporary>& temps)
+// Runs sync on every descriptor side by side, one thread each beyond the first, and gives each
+// one's errno (0 when it succeeded). Issued together, the flushes of one action reach the device
+// together: a journalled file system commits them in one transaction, and the block layer serves
+// flushes that wait at the same time with one flush of the device's cache.
+std::vector<int> syncSideBySide(const std::vector<int>& fds, int (*sync)(int))
 {
-    constexpr decltype(statfs::f_type) kExt4 = 0xEF53, kXfs = 0x58465342;
-    dev_t device = 0;
-    for (std::size_t i = 0; i < temps.size(); ++i) {
-        struct stat st {};
-        struct statfs fs {};
-        if (::fstat(temps[i].fd, &st) != 0 || ::fstatfs(temps[i].fd, &fs) != 0) return false;
-        if (fs.f_type != kExt4 && fs.f_type != kXfs) return false;
-        if (i > 0 && st.st_dev != device) return false;
-        device = st.st_dev;
+    std::vector<int> errors(fds.size(), 0);
+    auto one = [&](std::size_t i) { errors[i] = sync(fds[i]) != 0 ? errno : 0; };
+    std::vector<std::thread> threads;
+    threads.reserve(fds.size());
+    std::size_t inline_from = fds.size();
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+        try {
+            threads.emplace_back(one, i);
+        } catch (const std::system_error&) {
+            // No thread to be had: the rest are flushed here, one after another.
+            inline_from = i;
+            break;
+        }
     }
-    return true;
+    if (!fds.empty()) one(0);
+    for (std::size_t i = inline_from; i < fds.size(); ++i) one(i);
+    for (std::thread& t : threads) t.join();
+    return errors;
 }
+
+int dataSync(int fd) { return ::fdatasync(fd); }
+int fullSync(int fd) { return ::fsync(fd); }
 
 // Everything of one commit that must go when it fails: temporaries not yet renamed and open
 // descriptors.
@@ -218,17 +226,16 @@ void replaceTogether(const std::vector<HeldFile>& files)
         w.temps.push_back(createTemporary(*f));
         writeAll(w.temps.back());
     }
-    const bool inOrder = oneLogForceSuffices(w.temps);
-    if (inOrder) {
-        // Each temporary's data reaches the device; the one flush below then commits the log
-        // with every allocation made before it and empties the device's cache.
-        for (const Temporary& t : w.temps)
-            if (::sync_file_range(t.fd, 0, 0, kWaitForData) != 0) throw IoError(t.file->path, systemError(errno));
-    }
-    for (std::size_t i = 0; i < w.temps.size(); ++i) {
-        Temporary& t = w.temps[i];
-        if ((!inOrder || i + 1 == w.temps.size()) && ::fdatasync(t.fd) != 0)
-            throw IoError(t.file->path, systemError(errno));
+    // Every temporary's data and size are on the disk before any name changes: one fdatasync
+    // each, all issued before the first rename. A file system without a journal (ext4 without
+    // one, as on some work disks) keeps no order between files, so none may be left out.
+    std::vector<int> fds;
+    fds.reserve(w.temps.size());
+    for (const Temporary& t : w.temps) fds.push_back(t.fd);
+    const std::vector<int> dataErrors = syncSideBySide(fds, dataSync);
+    for (std::size_t i = 0; i < w.temps.size(); ++i)
+        if (dataErrors[i] != 0) throw IoError(w.temps[i].file->path, systemError(dataErrors[i]));
+    for (Temporary& t : w.temps) {
         const int fd = std::exchange(t.fd, -1);
         if (::close(fd) != 0) throw IoError(t.file->path, systemError(errno));
     }
@@ -238,13 +245,17 @@ void replaceTogether(const std::vector<HeldFile>& files)
             throw IoError(t.file->path, systemError(errno));
         ++w.renamed;
     }
-    // With the log committed in order, the folder of the last rename carries all renames before it.
-    const QString lastFolder = w.temps.empty() ? QString() : QFileInfo(w.temps.back().file->path).absolutePath();
-    for (auto& [dir, fd] : w.folders) {
-        const int err = (!inOrder || dir == lastFolder) && ::fsync(fd) != 0 ? errno : 0;
-        ::close(std::exchange(fd, -1));
-        if (err != 0) throw IoError(dir, systemError(err));
+    // Then each folder once, side by side: its new names are durable.
+    std::vector<int> folderFds;
+    folderFds.reserve(w.folders.size());
+    for (const auto& folder : w.folders) folderFds.push_back(folder.second);
+    const std::vector<int> folderErrors = syncSideBySide(folderFds, fullSync);
+    int failed = -1;
+    for (std::size_t i = 0; i < w.folders.size(); ++i) {
+        ::close(std::exchange(w.folders[i].second, -1));
+        if (failed < 0 && folderErrors[i] != 0) failed = int(i);
     }
+    if (failed >= 0) throw IoError(w.folders[std::size_t(failed)].first, systemError(folderErrors[std::size_t(failed)]));
     for (const HeldFile* f : retimed) setModificationTime(f->path, *f->mtime);
 }
 

@@ -42,7 +42,8 @@ struct Shim {
     void (*arm)(const char*, int, long, int) = nullptr;
     long (*count)(int) = nullptr;
     int (*fired)() = nullptr;
-    bool present() const { return arm && count && fired; }
+    void (*order)(long*, long*) = nullptr;
+    bool present() const { return arm && count && fired && order; }
     void disarm() const { arm(nullptr, -1, 0, 0); }
 };
 
@@ -52,6 +53,7 @@ Shim shim()
     s.arm = reinterpret_cast<void (*)(const char*, int, long, int)>(dlsym(RTLD_DEFAULT, "ze6r_fault_arm"));
     s.count = reinterpret_cast<long (*)(int)>(dlsym(RTLD_DEFAULT, "ze6r_fault_count"));
     s.fired = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "ze6r_fault_fired"));
+    s.order = reinterpret_cast<void (*)(long*, long*)>(dlsym(RTLD_DEFAULT, "ze6r_fault_order"));
     return s;
 }
 
@@ -221,6 +223,30 @@ TEST_P(ActionFaults, EveryFailingCallLeavesOldOrNewFilesAndIsReported)
     EXPECT_GT(runs, 5);
 }
 
+// The order that makes the replacement durable: every temporary of the action is flushed before
+// the first name changes, and every folder that received a name is flushed after the last one.
+TEST_P(ActionFaults, EveryTemporaryIsFlushedBeforeTheRenamesAndEveryFolderAfterThem)
+{
+    const Shim s = shim();
+    ASSERT_TRUE(s.present()) << "run with LD_PRELOAD of the fault library";
+    s.disarm();
+    const Action a = GetParam().action;
+    QTemporaryDir dir;
+    const QString ws = dir.path() + QStringLiteral("/ws");
+    ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws));
+    QStringList said;
+    auto p = prepared(ws, a, said);
+    s.arm(ws.toLocal8Bit().constData(), -1, 0, 0);  // count only
+    act(*p, a, said);
+    long unsynced = -1, unflushed = -1;
+    s.order(&unsynced, &unflushed);
+    const long renames = s.count(kRename);
+    s.disarm();
+    ASSERT_GT(renames, 0);
+    EXPECT_EQ(unsynced, 0) << renames << " renames";
+    EXPECT_EQ(unflushed, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Actions, ActionFaults,
                          ::testing::Values(ActionCase{Action::Enter, "Enter",
                                                       {"DATA/DEMO/H1a.hrm", "SPACE/pp", "stt", "tabl.txt"}},
@@ -233,7 +259,7 @@ namespace {
 struct BatchResult {
     int exitCode = -1;
     QString err;
-    long counts[kOps + 1] = {};
+    long counts[kOps + 3] = {};  // the calls, fired, renames unsynced, folders unflushed
 };
 
 BatchResult runBatch(const QString& ws, const QString& file, const QString& report, int op, long at, int err)
@@ -257,7 +283,7 @@ BatchResult runBatch(const QString& ws, const QString& file, const QString& repo
     QFile f(report);
     if (f.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> words = f.readAll().simplified().split(' ');
-        for (int i = 0; i <= kOps && i < words.size(); ++i) r.counts[i] = words[i].toLong();
+        for (int i = 0; i < kOps + 3 && i < words.size(); ++i) r.counts[i] = words[i].toLong();
     }
     return r;
 }
@@ -280,6 +306,9 @@ TEST(BatchFaults, EveryFailingCallOfAFileLeavesOldOrNewFilesAndIsReported)
         const FileSnapshot before = ze6r::testing::snapshotFiles(ws);
         const BatchResult clean = runBatch(ws, file, report, -1, 0, EIO);
         ASSERT_EQ(clean.exitCode, 0) << clean.err.toStdString();
+        // Every temporary flushed before the renames, every folder after them.
+        EXPECT_EQ(clean.counts[kOps + 1], 0) << file.toStdString() << ": renames before the temporaries were flushed";
+        EXPECT_EQ(clean.counts[kOps + 2], 0) << file.toStdString() << ": folders not flushed after their renames";
         FileSnapshot after = ze6r::testing::snapshotFiles(ws);
         after.remove(QStringLiteral(".ze6r.lock"));
         ASSERT_NE(before, after);
