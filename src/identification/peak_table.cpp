@@ -72,6 +72,17 @@ QString heightField(long double v)
     return v < 100000.0L ? fmtF(v, 9, 3) : fmtE(v, 9);
 }
 
+// The same value for a row of tabl.txt, where it must stay within its nine characters: the
+// exponent notation is ten wide with its sign place, which would move the weight and volume
+// percentages and the name one place right of where the group composition and every other
+// reader of the file take them. The sign place of a positive value is dropped instead.
+QString peakTableFileField(long double v)
+{
+    QString text = heightField(v);
+    if (text.size() > 9 && text.startsWith(QLatin1Char(' '))) text.remove(0, 1);
+    return text;
+}
+
 long double percentOf(long double part, long double total)
 {
     return total != 0 ? part / total * 100.0L : 0.0L;
@@ -473,9 +484,9 @@ int writePeakTableText(Program& p, const QStringList& library)
         row += fmtI(k, 3);
         row += fmtF(peakTimeSec(p, k) / 60.0L, 8, 2);
         row += QLatin1Char(' ');
-        row += heightField(h);
+        row += peakTableFileField(h);
         row += QLatin1Char(' ');
-        row += heightField(area);
+        row += peakTableFileField(area);
         row += QLatin1Char(' ');
         row += fmtF(percentOf(t.peakWeightedArea[k], g.weightTotal), 9, 3);
         row += QLatin1Char(' ');

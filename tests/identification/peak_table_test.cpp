@@ -408,23 +408,30 @@ TEST_F(PeakTableSteps, GridShowsGainAndNotes)
     EXPECT_EQ(v.headings.size(), 8);
 }
 
-// An area of 100000 mV·s or more takes the exponent notation, one character wider than its field,
-// so the percentages of that row stand one place to the right.
-TEST_F(PeakTableSteps, GridPercentagesOfARowWithAnExponentArea)
+// An area of 100000 mV·s or more takes the exponent notation; in tabl.txt it keeps to its nine
+// characters, so the weight percent stands at 34-41 and the name at 56 where the group
+// composition reads them, and the grid shows the same percentages.
+TEST_F(PeakTableSteps, ARowWithAnExponentAreaKeepsItsLayout)
 {
     library({});
     peak(300);
     peak(400);
-    p.peaks.peakArea[1] = 30000000;  // 143051 mV·s
-    p.peaks.peakArea[2] = 10000000;
+    p.peaks.peakArea[1] = 20000000;  // 95367 mV·s: fixed notation
+    p.peaks.peakArea[2] = 40000000;  // 190735 mV·s
     computeConcentrations(p);
     writePeakTableText(p);
-    ASSERT_EQ(field(table().value(4), 23, 10), QStringLiteral(" 1.4E+0005"));
+    const QString big = table().value(5);
+    ASSERT_EQ(field(big, 23, 9), QStringLiteral("1.9E+0005"));
+    EXPECT_EQ(field(big, 34, 8), QStringLiteral("  66.667"));
+    EXPECT_EQ(field(big, 44, 8), QStringLiteral("  66.667"));
+    EXPECT_EQ(big.mid(55), QStringLiteral("?"));
+    EXPECT_EQ(field(table().value(4), 34, 8), QStringLiteral("  33.333"));
     const PeakTableView v = fillPeakTableGrid(p);
     ASSERT_EQ(v.rows.size(), 2u);
-    EXPECT_EQ(v.rows[0][4], QStringLiteral("   75.000"));
-    EXPECT_EQ(v.rows[0][5], QStringLiteral("   75.000"));
-    EXPECT_EQ(v.rows[1][4], QStringLiteral("   25.000"));
+    EXPECT_EQ(v.rows[1][3], QStringLiteral(" 1.9E+0005"));
+    EXPECT_EQ(v.rows[0][4], QStringLiteral("   33.333"));
+    EXPECT_EQ(v.rows[1][4], QStringLiteral("   66.667"));
+    EXPECT_EQ(v.rows[1][5], QStringLiteral("   66.667"));
 }
 
 TEST_F(PeakTableSteps, ClearingANameMovesItsWeightToTheUnidentifiedShare)
