@@ -115,16 +115,23 @@ TEST(AnalysisRoad, FromOpeningTheDemoGasolineToThePictureInTheViewer)
     EXPECT_GT(pixelsOf(static_cast<TPaintBox*>(main->PaintBox1)->picture(), qRgb(128, 0, 0), 40), 100);  // maroon reference names
 
     // 3. A click on an unidentified row's substance: "Возможные вещества"; a double click on the
-    //    proposed candidate names the peak in the table.
-    const int unnamed = rowNamed(table, QStringLiteral("?"));
-    ASSERT_NE(unnamed, 0);
-    table->scrollToItem(table->item(unnamed, 6));
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellRect(table, unnamed, 6).center());
+    //    proposed candidate names the peak in the table. A small noise peak between two named
+    //    neighbours with no library line between them has nothing to propose: the first unnamed
+    //    row with a proposal is taken.
     TForm7* possible = forms.form7;
-    ASSERT_TRUE(possible->isVisible());
-    EXPECT_EQ(possible->windowTitle(), QStringLiteral("Возможные вещества"));
     QTableWidget* candidates = possible->StringGrid1;
-    const int proposed = candidates->currentRow();
+    int unnamed = 0, proposed = -1, clicked = 0;
+    for (int r = 1; r < table->rowCount() && proposed < 1; ++r) {
+        if (cellText(table, r, 6) != QStringLiteral("?")) continue;
+        table->scrollToItem(table->item(r, 6));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellRect(table, r, 6).center());
+        ++clicked;
+        ASSERT_TRUE(possible->isVisible());
+        EXPECT_EQ(possible->windowTitle(), QStringLiteral("Возможные вещества"));
+        unnamed = r;
+        proposed = candidates->currentRow();
+    }
+    ASSERT_GE(clicked, 1);
     ASSERT_GE(proposed, 1);
     const QString name = cellText(candidates, proposed, 0).trimmed();
     ASSERT_FALSE(name.isEmpty());

@@ -186,14 +186,13 @@ TEST_F(DemoBatch, GasolineBeyond255PeaksKeepsTheArchiveAndBuildsNoTableOnMisplac
     expectMisplacedReferencesUnused(r, QStringLiteral("G1a"), pp, stt);
 }
 
-// Up min 2.0 on a demo gasoline leaves the small peaks around toluene unmarked: the main
-// reference goes to a peak near 43 min, the scale stretches, and the heavy paraffins are
-// expected past the last marked peak; н-Додекан lands near 43 min too.
+// Up min 5.0 on the straight-run demo gasoline leaves a third of its peaks unmarked: the
+// references go to the nearest peaks left, and н-Декан lands before 1,2,4-Триметилбензол.
 TEST_F(DemoBatch, LargeUpMinThatMisplacesTheReferencesBuildsNoTableOnThem)
 {
     QStringList settings = readTextLines(at(QStringLiteral("SPACE/treat.dat")));
     ASSERT_GT(settings.size(), 5);
-    settings[4] = QStringLiteral(" 2.00000000000000E+0000");  // Up min, mV
+    settings[4] = QStringLiteral(" 5.00000000000000E+0000");  // Up min, mV
     writeTextLines(at(QStringLiteral("SPACE/treat.dat")), settings);
     const QByteArray pp = readWholeFile(at(QStringLiteral("SPACE/pp")));
     const QByteArray stt = readWholeFile(at(QStringLiteral("stt")));

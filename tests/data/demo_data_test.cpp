@@ -14,12 +14,14 @@
 #include "marking/method_file.h"
 #include "marking/parameters.h"
 #include "marking/pipeline.h"
+#include "report/fuel_report.h"
 #include "fixtures/copy_tree.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -323,21 +325,119 @@ struct DemoSample {
     double highestOctane;
 };
 
-struct LibraryEntry {
-    QString english;
-    QChar group;
+// One line of the record build-demo writes beside a demo gasoline (data/demo/<file>.csv): a
+// substance of its composition, the marked peak it comes out under (0: none), its class and
+// carbon number as the report counts them, and its shares among the substances the peak table
+// counts (blank when it elutes after the last reference peak).
+struct TruthLine {
+    int cluster = 0;
+    QString substance;
+    FuelClass fuelClass = FuelClass::Paraffin;
     int carbon = 0;
-    long double index = 0;
+    bool counted = false;
+    double mass = 0, volume = 0, oxygen = 0;
+    bool overloaded = false;  // its band is past the column's capacity: the peak fronts
 };
 
-QHash<QString, LibraryEntry> libraryByRussianName()
+std::vector<TruthLine> readTruth(const QString& file)
 {
-    QHash<QString, LibraryEntry> result;
-    for (const QString& line : substanceLines()) {
-        const QString reduced = reduceLine(line, true);
-        result.insert(libraryName(line, true),
-                      {libraryName(line, false), groupLetter(reduced), carbonNumber(reduced), retentionIndex(reduced)});
+    const QString path = sourcePath(QStringLiteral("data/demo/") + QFileInfo(file).completeBaseName() + QStringLiteral(".csv"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    std::vector<TruthLine> result;
+    const QStringList rows = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    for (int i = 1; i < rows.size(); ++i) {
+        // The name is the only field that may be quoted (it may hold commas).
+        QString row = rows[i];
+        QString name;
+        const int q1 = row.indexOf('"');
+        if (q1 >= 0) {
+            const int q2 = row.indexOf('"', q1 + 1);
+            name = row.mid(q1 + 1, q2 - q1 - 1);
+            row = row.left(q1) + QStringLiteral("X") + row.mid(q2 + 1);
+        }
+        const QStringList f = row.split(',');
+        EXPECT_EQ(f.size(), 9) << rows[i].toStdString();
+        if (f.size() != 9) continue;
+        TruthLine t;
+        t.cluster = f[0].toInt();
+        t.substance = name.isEmpty() ? f[1] : name;
+        const std::optional<FuelClass> c = fuelClassOfWord(f[2]);
+        EXPECT_TRUE(c.has_value()) << rows[i].toStdString();
+        t.fuelClass = c.value_or(FuelClass::Paraffin);
+        t.carbon = f[3].toInt();
+        t.counted = !f[4].isEmpty();
+        t.mass = f[4].toDouble();
+        t.volume = f[5].toDouble();
+        t.oxygen = f[6].toDouble();
+        t.overloaded = f[7] == QStringLiteral("1");
+        result.push_back(t);
     }
+    return result;
+}
+
+// Collects every place where the report and the record disagree beyond a tolerance.
+struct Differences {
+    QStringList lines;
+    void check(const QString& what, double expected, double got, double tolerance)
+    {
+        if (std::fabs(expected - got) > tolerance)
+            lines << QStringLiteral("%1: expected %2, got %3 (tolerance %4)")
+                         .arg(what)
+                         .arg(expected, 0, 'f', 3)
+                         .arg(got, 0, 'f', 3)
+                         .arg(tolerance, 0, 'f', 2);
+    }
+};
+
+// The tolerances, in points of percent. On a 100 m methyl-silicone column some 15-25 % of a dense
+// gasoline's peaks lie closer than resolution 1 to a neighbour, and a few substances leave the
+// column together. Where they share a marked peak, the peak carries one name and one response
+// factor: the peak's share is right, but a member not named moves to the named one's class and
+// carbon number. So a cell of the mass table, a class total and the aromatics and olefins by
+// volume may differ by what such clusters could move in or out of them (for each cluster across
+// cells, the larger of its part in the cell and its part elsewhere), beyond a base tolerance:
+// - a marked peak holding 0.3 % or more: 12 % of it, at least 0.1;
+constexpr double kPeakShare = 0.3, kPeakRelative = 0.12, kPeakFloor = 0.1;
+// - an overloaded peak and the peaks next to it, besides: 4 % of the overloaded peak. Its front
+//   stretches over its neighbours, and where a trace stands on it, the straight base line of
+//   their group gives the trace a slice of the front that the overloaded peak then lacks; the
+//   cells of both may move by as much;
+constexpr double kFrontShare = 0.04;
+// - a cell of class and carbon number, a class total: 0.35 and 0.5 (such fronts, a few traces
+//   named after a library neighbour a second away);
+constexpr double kCell = 0.35, kClassTotal = 0.5;
+// - benzene (a reference, a peak of its own): 0.05 % vol; aromatics and olefins: 0.5 % vol;
+constexpr double kBenzene = 0.05, kAromatics = 0.5, kOlefins = 0.5;
+// - each oxygenate: 3 % of it, at least 0.05 (a single overloaded peak: its area is exact, its
+//   volume share moves with the densities the unidentified peaks borrow); oxygen 0.05 % mass;
+constexpr double kOxygenateRelative = 0.03, kOxygenateFloor = 0.05, kOxygen = 0.05;
+// - the unidentified share stays under 1 % by mass.
+constexpr double kUnidentified = 1.0;
+
+// What the clusters of a record could move into or out of each key (a cell, a class): for every
+// marked peak whose substances fall under more than one key, each of its keys gets the larger of
+// the peak's part under the key and its part elsewhere.
+template <typename Key, typename KeyOf, typename Share>
+QHash<Key, double> coElutionAllowance(const std::vector<TruthLine>& truth, KeyOf keyOf, Share share)
+{
+    QMap<int, QHash<Key, double>> byPeak;
+    for (const TruthLine& t : truth)
+        if (t.counted) byPeak[t.cluster][keyOf(t)] += share(t);
+    QHash<Key, double> allowance;
+    for (const QHash<Key, double>& parts : byPeak) {
+        if (parts.size() < 2) continue;
+        double whole = 0;
+        for (double v : parts) whole += v;
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it) allowance[it.key()] += std::max(it.value(), whole - it.value());
+    }
+    return allowance;
+}
+
+QHash<QString, QString> englishOfRussian()
+{
+    QHash<QString, QString> result;
+    for (const QString& line : substanceLines()) result.insert(libraryName(line, true), libraryName(line, false));
     return result;
 }
 
@@ -346,9 +446,9 @@ QHash<QString, LibraryEntry> libraryByRussianName()
 class DemoGasoline : public ::testing::TestWithParam<DemoSample> {};
 
 // The whole road of one analysis on a fresh copy of the workspace: open, mark, place the
-// references, build the peak table, group composition. The result must give back the composition
-// the chromatogram was made from.
-TEST_P(DemoGasoline, AnalysisGivesBackItsComposition)
+// references, build the peak table, group composition and the fuel report. The report must give
+// back the composition the chromatogram was made from, as far as the co-elutions allow.
+TEST_P(DemoGasoline, ReportGivesBackItsComposition)
 {
     const DemoSample sample = GetParam();
     QTemporaryDir tmp;
@@ -363,61 +463,125 @@ TEST_P(DemoGasoline, AnalysisGivesBackItsComposition)
     takeChosenChromatogram(*p, tmp.path() + QStringLiteral("/DATA/DEMO/") + QString::fromLatin1(sample.file));
     processChromatogram(*p);
     ASSERT_EQ(p->state.processingBlocked, 0) << told.join('|').toStdString();
-    ASSERT_GE(p->refs.referenceCount, 10);
+    ASSERT_EQ(p->refs.referenceCount, 13);
     buildPeakTable(*p);
     ASSERT_EQ(p->state.viewState, 4);
     computeGroupComposition(*p);
     ASSERT_TRUE(p->composition.computed);
     EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    const FuelReport report = fuelReportOf(*p, nullptr);
 
-    const QHash<QString, LibraryEntry> library = libraryByRussianName();
-    // The table ends at the last reference peak: what elutes later is not quantified, and the
-    // percentages are shares of what remains.
-    const long double lastReference = library.value(p->refs.referenceName[p->refs.referenceCount]).index;
-    QHash<QString, double> truth;
-    double kept = 0;
-    const QHash<QString, double> made = composition(QString::fromLatin1(sample.kind));
-    for (auto it = made.cbegin(); it != made.cend(); ++it) {
-        for (const LibraryEntry& e : library) {
-            if (e.english == it.key() && e.index <= lastReference) {
-                truth.insert(it.key(), it.value());
-                kept += it.value();
+    const std::vector<TruthLine> truth = readTruth(QString::fromLatin1(sample.file));
+    ASSERT_FALSE(truth.empty());
+    // The record's cut is the program's: the table ends at the marked peak of the last reference.
+    int lastCounted = 0;
+    for (const TruthLine& t : truth)
+        if (t.counted) lastCounted = std::max(lastCounted, t.cluster);
+    EXPECT_EQ(lastCounted, p->refs.referencePeakNo[p->refs.referenceCount]);
+    EXPECT_EQ(lastCounted, p->peaks.peakCount);
+
+    Differences diff;
+    // Each marked peak: the substances under it against its row of the table.
+    const QStringList rows = lines(peakTablePath(*p)).mid(4);
+    ASSERT_EQ(rows.size(), lastCounted);
+    QMap<int, QStringList> members;
+    QMap<int, double> peakMass;
+    for (const TruthLine& t : truth) {
+        if (!t.counted) continue;
+        members[t.cluster] << t.substance;
+        peakMass[t.cluster] += t.mass;
+    }
+    QMap<int, double> overloadedMass;
+    for (const TruthLine& t : truth)
+        if (t.counted && t.overloaded) overloadedMass[t.cluster] += t.mass;
+    const auto frontAllowance = [&](int peak) {
+        return kFrontShare * (overloadedMass.value(peak - 1) + overloadedMass.value(peak) + overloadedMass.value(peak + 1));
+    };
+    const QHash<QString, QString> english = englishOfRussian();
+    QStringList otherNames;
+    for (auto it = members.cbegin(); it != members.cend(); ++it) {
+        const QString& row = rows.value(it.key() - 1);
+        const QString named = english.value(fieldFrom(row, 56).trimmed(), fieldFrom(row, 56).trimmed());
+        if (!it.value().contains(named)) otherNames << QStringLiteral("%1 %2 as %3").arg(it.key()).arg(it.value().join('+'), named);
+        const double expected = peakMass.value(it.key());
+        if (expected < kPeakShare) continue;
+        diff.check(QStringLiteral("peak %1 (%2) %wt").arg(it.key()).arg(it.value().join(QStringLiteral(" + "))), expected,
+                   double(readReal(field(row, 34, 8))), std::max(kPeakFloor, kPeakRelative * expected) + frontAllowance(it.key()));
+    }
+    // Classes by carbon number and their totals, by mass.
+    std::array<std::array<double, kReportMaxCarbon + 1>, kFuelClassCount> cells{};
+    std::array<double, kFuelClassCount> totals{};
+    double benzene = 0, aromatics = 0, olefins = 0, oxygen = 0;
+    QHash<QString, double> oxygenateMass, oxygenateVolume;
+    for (const TruthLine& t : truth) {
+        if (!t.counted) continue;
+        const int c = static_cast<int>(t.fuelClass);
+        cells[std::size_t(c)][std::size_t(std::min(t.carbon, kReportMaxCarbon))] += t.mass;
+        totals[std::size_t(c)] += t.mass;
+        if (t.substance == QStringLiteral("Benzene")) benzene += t.volume;
+        if (t.fuelClass == FuelClass::Aromatic) aromatics += t.volume;
+        if (t.fuelClass == FuelClass::Olefin) olefins += t.volume;
+        if (isOxygenate(t.fuelClass)) {
+            oxygenateMass[t.substance] += t.mass;
+            oxygenateVolume[t.substance] += t.volume;
+        }
+        oxygen += t.oxygen;
+    }
+    const auto cellOf = [](const TruthLine& t) { return static_cast<int>(t.fuelClass) * 100 + std::min(t.carbon, kReportMaxCarbon); };
+    const auto classOf = [](const TruthLine& t) { return static_cast<int>(t.fuelClass); };
+    const auto byMass = [](const TruthLine& t) { return t.mass; };
+    const auto byVolume = [](const TruthLine& t) { return t.volume; };
+    QHash<int, double> cellAllowance = coElutionAllowance<int>(truth, cellOf, byMass);
+    QHash<int, double> classAllowance = coElutionAllowance<int>(truth, classOf, byMass);
+    for (auto it = members.cbegin(); it != members.cend(); ++it) {
+        QSet<int> cellsOfPeak, classesOfPeak;
+        for (const TruthLine& t : truth)
+            if (t.counted && t.cluster == it.key()) {
+                cellsOfPeak.insert(cellOf(t));
+                classesOfPeak.insert(classOf(t));
             }
-        }
+        for (int c : cellsOfPeak) cellAllowance[c] += frontAllowance(it.key());
+        for (int c : classesOfPeak) classAllowance[c] += frontAllowance(it.key());
     }
-    ASSERT_GT(kept, 95.0);
-    for (auto it = truth.begin(); it != truth.end(); ++it) it.value() *= 100.0 / kept;
-    const QStringList table = lines(peakTablePath(*p));
-    ASSERT_GT(table.size(), 50);
-    double named = 0;
-    QHash<QString, double> reported;
-    for (const QString& row : table.mid(4)) {
-        const QString name = fieldFrom(row, 56).trimmed();
-        if (name != QStringLiteral("?")) reported[name] += double(readReal(field(row, 34, 8)));
+    const QHash<int, double> volumeAllowance = coElutionAllowance<int>(truth, classOf, byVolume);
+    for (int c = 0; c < kFuelClassCount; ++c) {
+        const QString label = fuelClassWord(static_cast<FuelClass>(c));
+        for (int n = 1; n <= kReportMaxCarbon; ++n)
+            diff.check(QStringLiteral("%1 C%2 %wt").arg(label).arg(n), cells[std::size_t(c)][std::size_t(n)],
+                       double(report.mass.cells[std::size_t(c)][std::size_t(n)]), kCell + cellAllowance.value(c * 100 + n));
+        diff.check(label + QStringLiteral(" %wt"), totals[std::size_t(c)], double(report.mass.classTotal[std::size_t(c)]),
+                   kClassTotal + classAllowance.value(c));
     }
-    for (auto it = reported.cbegin(); it != reported.cend(); ++it)
-        named += std::min(it.value(), truth.value(library.value(it.key()).english));
-    EXPECT_GE(named, 95.0) << "share of the weight named with its true substance";
+    diff.check(QStringLiteral("benzene %vol"), benzene, double(report.benzeneVolumePct), kBenzene);
+    diff.check(QStringLiteral("aromatics %vol"), aromatics, double(report.aromaticsVolumePct),
+               kAromatics + volumeAllowance.value(static_cast<int>(FuelClass::Aromatic)));
+    diff.check(QStringLiteral("olefins %vol"), olefins, double(report.olefinsVolumePct),
+               kOlefins + volumeAllowance.value(static_cast<int>(FuelClass::Olefin)));
+    diff.check(QStringLiteral("oxygen %wt"), oxygen, double(report.oxygenMassPct), kOxygen);
+    QHash<QString, const OxygenateShare*> shown;
+    for (const OxygenateShare& o : report.oxygenates) shown.insert(o.englishName, &o);
+    for (auto it = oxygenateMass.cbegin(); it != oxygenateMass.cend(); ++it) {
+        const OxygenateShare* o = shown.value(it.key());
+        const double tolMass = std::max(kOxygenateFloor, kOxygenateRelative * it.value());
+        const double tolVolume = std::max(kOxygenateFloor, kOxygenateRelative * oxygenateVolume.value(it.key()));
+        diff.check(it.key() + QStringLiteral(" %wt"), it.value(), o ? double(o->massPct) : 0.0, tolMass);
+        diff.check(it.key() + QStringLiteral(" %vol"), oxygenateVolume.value(it.key()), o ? double(o->volumePct) : 0.0, tolVolume);
+    }
+    for (const OxygenateShare& o : report.oxygenates)
+        if (!oxygenateMass.contains(o.englishName)) diff.check(o.englishName + QStringLiteral(" %wt"), 0.0, double(o.massPct), kOxygenateFloor);
+    diff.check(QStringLiteral("unidentified %wt"), 0.0, double(report.mass.unidentified), kUnidentified);
+    EXPECT_TRUE(diff.lines.isEmpty()) << sample.file << " differs from the composition it was made from in "
+                                      << diff.lines.size() << " places:\n"
+                                      << diff.lines.join('\n').toStdString();
 
-    // Group totals by weight, C2 to C15, as tablr.txt holds them.
-    const QStringList tablr = lines(QDir(tmp.path()).filePath(QStringLiteral("tablr.txt")));
-    ASSERT_GE(tablr.size(), 22);
-    const QString groups = QStringLiteral("PIANOX");
-    for (int g = 0; g < 6; ++g) {
-        double expected = 0;
-        for (auto it = truth.cbegin(); it != truth.cend(); ++it) {
-            for (const LibraryEntry& e : library)
-                if (e.english == it.key() && e.group == groups[g] && e.carbon >= 2 && e.carbon <= 15) expected += it.value();
-        }
-        EXPECT_NEAR(readReal(field(tablr[1 + g], 112, 7)), expected, 0.5) << "group " << g + 1;
-    }
     EXPECT_GT(p->composition.researchOctane, sample.lowestOctane);
     EXPECT_LT(p->composition.researchOctane, sample.highestOctane);
     // The bin estimate of one sample must stay close to its substance-by-substance number: bins
     // that lump n-paraffins with high-octane neighbours once read 30 units high on naphtha.
     EXPECT_NEAR(p->composition.rmOctane, p->composition.researchOctane, 12);
-    std::printf("%s: named %.2f %%, octane %.2f / %.2f\n", sample.file, named,
-                double(p->composition.researchOctane), double(p->composition.rmOctane));
+    std::printf("%s: %d peaks, %d identified, unidentified %.2f %%wt, octane %.2f / %.2f; named after another substance: %s\n",
+                sample.file, report.peaks, report.identifiedPeaks, double(report.mass.unidentified),
+                double(p->composition.researchOctane), double(p->composition.rmOctane), qPrintable(otherNames.join(QStringLiteral("; "))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DemoGasoline,
@@ -426,7 +590,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, DemoGasoline,
                                            DemoSample{"H4a.hrm", "cracking", 85, 94},
                                            DemoSample{"H5a.hrm", "isomerate", 87, 95},
                                            DemoSample{"H6a.hrm", "ethanol", 90, 98},
-                                           DemoSample{"H7a.hrm", "mtbe", 90, 98}),
+                                           DemoSample{"H7a.hrm", "mtbe", 90, 100}),
                          [](const ::testing::TestParamInfo<DemoSample>& info) {
                              return std::string(info.param.kind) == "straight-run" ? std::string("straight_run")
                                                                                     : std::string(info.param.kind);

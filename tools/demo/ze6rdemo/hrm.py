@@ -38,8 +38,9 @@ class Noise:
 
 
 class Peak:
-    """A peak with a Gaussian front of sigma `left` and a longer Gaussian back of sigma
-    `right` (tailing); its apex lies exactly at `time`."""
+    """A peak of two Gaussian halves: the front of sigma `left`, the back of sigma `right`.
+    A longer back is tailing, a longer front is the fronting of an overloaded column; the apex
+    lies exactly at `time`."""
 
     def __init__(self, time, height, left, right):
         self.time, self.height, self.left, self.right = time, height, left, right
@@ -49,8 +50,50 @@ class Peak:
         return math.sqrt(math.pi / 2.0) * (left + right)
 
 
-def synthesise(duration_sec, peaks, baseline, noise_counts, seed):
-    """Raw words: word r lies at (r + 1) / 12.5 s."""
+class Drift:
+    """Detector noise beside the white part: a sum of slow random processes of several time
+    constants (a 1/f-like wander of the base line) and, now and then, a short spike of one or
+    two words. All of it seeded, so the same seed gives the same words."""
+
+    def __init__(self, seed, wander_counts, time_constants_sec, spike_every_sec, spike_counts):
+        self.rng = Noise(seed * 104729 + 7)
+        self.wander = wander_counts
+        self.taus = time_constants_sec
+        self.spike_every = spike_every_sec
+        self.spike_counts = spike_counts
+
+    def words(self, n):
+        """n values in counts, one per raw word."""
+        dt = 1.0 / ADC_HZ
+        states = [0.0] * len(self.taus)
+        out = []
+        # Each process has the same variance; together they give about `wander` counts.
+        each = self.wander / math.sqrt(len(self.taus))
+        keep = [math.exp(-dt / tau) for tau in self.taus]
+        kick = [each * math.sqrt(1.0 - k * k) for k in keep]
+        spike_p = dt / self.spike_every if self.spike_every else 0.0
+        left = 0
+        height = 0.0
+        for _ in range(n):
+            v = 0.0
+            for i in range(len(states)):
+                states[i] = keep[i] * states[i] + kick[i] * self.rng.gauss()
+                v += states[i]
+            if left == 0 and spike_p and self.rng.uniform() < spike_p:
+                left = 1 + int(self.rng.uniform() * 2.0)
+                height = self.spike_counts * (0.4 + 0.6 * self.rng.uniform())
+                if self.rng.uniform() < 0.3:
+                    height = -height
+            if left:
+                v += height
+                left -= 1
+            out.append(v)
+        return out
+
+
+def synthesise(duration_sec, peaks, baseline, noise_counts, seed, drift=None):
+    """Raw words: word r lies at (r + 1) / 12.5 s. `drift` (a Drift) adds the slow wander and
+    the spikes to the white noise."""
     n = int(round(duration_sec * ADC_HZ))
     signal = [baseline((r + 1) / ADC_HZ) for r in range(n)]
     for p in peaks:
@@ -61,6 +104,9 @@ def synthesise(duration_sec, peaks, baseline, noise_counts, seed):
             s = p.left if t < p.time else p.right
             x = (t - p.time) / s
             signal[r] += p.height * math.exp(-0.5 * x * x)
+    if drift is not None:
+        for r, v in enumerate(drift.words(n)):
+            signal[r] += v
     rng = Noise(seed)
     words = []
     for v in signal:

@@ -26,6 +26,17 @@ RUN_SEC = 117.0 * 60.0
 
 STEP_SEC = 0.25
 
+# Where this column's index of a substance differs from the library's. On dimethylpolysiloxane
+# p-xylene and m-xylene elute together (their indices differ there by a few hundredths), while
+# the library carries p-xylene three units earlier, from another phase; isobutene and 1-butene
+# likewise leave such a column as one peak. The gasolines are recorded on this column, so their
+# m/p-xylene and their butenes are one peak each; the library lines stay as they are.
+COLUMN_INDEX = {"p-Xylene": 853.45, "Isobutene": 386.05}
+
+
+def column_index(name, ri):
+    return COLUMN_INDEX.get(name, ri)
+
 
 def temperature_c(t_sec):
     t_min = t_sec / 60.0
@@ -45,6 +56,14 @@ def ln_k_alkane(n, temp_c):
 
 class Model:
     """Elution times for retention indices, integrated once on a fixed time grid."""
+
+    _shared = None
+
+    @classmethod
+    def shared(cls):
+        if cls._shared is None:
+            cls._shared = cls()
+        return cls._shared
 
     def __init__(self):
         self.steps = int(RUN_SEC * 1.2 / STEP_SEC)

@@ -7,7 +7,7 @@ import csv
 import math
 import os
 
-from . import fmt, hrm, marking, props, retention
+from . import fmt, hrm, marking, props, retention, truth
 from .fmt import fmt_f, fmt_i, fmt_e, fmt_real23, write_lines
 
 # Recording conditions of the demonstration chromatograms (dictionary line numbers of SPACE).
@@ -67,10 +67,16 @@ def read_composition(path, by_name):
     with open(path, encoding="utf-8", newline="") as f:
         rows = list(csv.DictReader(f))
     comp = []
+    seen = set()
     for r in rows:
         name = r["substance"]
         if name not in by_name:
             raise ValueError("%s: substance %s is not in the library" % (path, name))
+        # A substance listed twice would give its peak twice the area and the truth record two
+        # lines for one peak.
+        if name in seen:
+            raise ValueError("%s: substance %s is listed twice" % (path, name))
+        seen.add(name)
         comp.append((by_name[name], float(r["mass_pct"])))
     return comp
 
@@ -98,15 +104,13 @@ def peak_shape(s, t, model):
 
 
 def sample_peaks(comp, times, model, drift, offset, curvature, seed):
-    """Peaks of a sample with the true composition comp ((substance, % wt)): the area of a
-    peak is its mass share divided by the response factor, so that the program's weighted
-    area share gives the mass share back."""
+    """Peaks of the standard mixture with the true composition comp ((substance, % wt)): the
+    area of a peak is its mass share divided by the response factor, so that the program's
+    weighted area share gives the mass share back. The highest peak is MAX_HEIGHT_COUNTS."""
     rng = hrm.Noise(seed * 7919)
     raw = []
     for s, pct in comp:
-        t_lib = times[s.en]
-        u = t_lib / 6000.0
-        t = t_lib * (1.0 + drift) + offset + curvature * u * u + 0.08 * (rng.uniform() - 0.5)
+        t = _seen_time(times[s.en], drift, offset, curvature, rng)
         left, right = peak_shape(s, t, model)
         area = pct / s.rrf
         raw.append((s, t * RAW_PER_SIGNAL_TIME, area, left, right))
@@ -121,6 +125,96 @@ def sample_peaks(comp, times, model, drift, offset, curvature, seed):
             height = a * scale / hrm.Peak.area_factor(l, r)
         peaks.append((s, hrm.Peak(t, height, l, r)))
     return peaks
+
+
+def _seen_time(t_lib, drift, offset, curvature, rng):
+    u = t_lib / 6000.0
+    return t_lib * (1.0 + drift) + offset + curvature * u * u + 0.08 * (rng.uniform() - 0.5)
+
+
+# The gasolines. A split injection of a whole gasoline puts its main components near the
+# column's capacity: AREA_PER_PCT sets the counts·s of 1 % wt at response factor 1, so that a
+# trace of about 0.01 % still stands above Up min while toluene overloads.
+AREA_PER_PCT = 20000.0
+# Above CAPACITY_COUNTS the stationary phase saturates: the height creeps towards
+# SATURATED_COUNTS and the front stretches (an overloaded methyl-silicone column fronts), the
+# back keeps its width and the area stays that of the mass.
+CAPACITY_COUNTS = 12000.0
+SATURATED_COUNTS = 24000.0
+# Noise of the gasolines beside the white part: a wander of about 2.5 counts from slow processes
+# of 3 s to 4 min, and a spike of up to 12 counts every few minutes.
+WANDER_COUNTS = 2.5
+WANDER_TAUS_SEC = (3.0, 25.0, 240.0)
+SPIKE_EVERY_SEC = 170.0
+SPIKE_COUNTS = 12.0
+
+
+def gasoline_peaks(comp, times, model, drift, offset, curvature, seed):
+    """Peaks of a gasoline with the true composition comp: area = mass share / response factor
+    x AREA_PER_PCT. Substances that leave the column together load it together: past its
+    capacity their common band fronts, and each keeps its share of the band's area."""
+    rng = hrm.Noise(seed * 7919)
+    placed = []
+    for s, pct in comp:
+        t = _seen_time(times[s.en], drift, offset, curvature, rng) * RAW_PER_SIGNAL_TIME
+        placed.append((s, t, pct / s.rrf * AREA_PER_PCT))
+    order = sorted(range(len(placed)), key=lambda i: placed[i][1])
+    bands = []
+    for i in order:
+        t = placed[i][1]
+        if bands and t - placed[bands[-1][-1]][1] < CO_ELUTION_SIGMAS * model.width_sec(t):
+            bands[-1].append(i)
+        else:
+            bands.append([i])
+    peaks = [None] * len(placed)
+    for band in bands:
+        area = sum(placed[i][2] for i in band)
+        s0, t0, _ = max((placed[i] for i in band), key=lambda x: x[2])
+        left, right = peak_shape(s0, t0, model)
+        height = area / hrm.Peak.area_factor(left, right)
+        if height > CAPACITY_COUNTS:
+            room = SATURATED_COUNTS - CAPACITY_COUNTS
+            height = CAPACITY_COUNTS + room * (1.0 - math.exp(-(height - CAPACITY_COUNTS) / room))
+            left = area / (height * math.sqrt(math.pi / 2.0)) - right
+        for i in band:
+            s, t, a = placed[i]
+            peaks[i] = (s, hrm.Peak(t, height * a / area, left, right))
+    return peaks
+
+
+def overloaded_substances(peaks):
+    """The substances of the bands past the column's capacity: their peaks front."""
+    return {s.en for s, p in peaks if p.left > p.right}
+
+
+# Substances closer than this many peak sigmas leave the column as one band.
+CO_ELUTION_SIGMAS = 0.5
+
+
+# The program marks at most 255 peaks; a gasoline stays clear of that, its noise peaks included.
+MAX_MARKED_PEAKS = 250
+
+
+def column_times(subs, model, library_times):
+    """Elution times on the demonstration column: the library's, except where the column's
+    index differs from the library's."""
+    times = dict(library_times)
+    for s in subs:
+        ri = retention.column_index(s.en, s.ri)
+        if ri != s.ri:
+            times[s.en] = model.time_sec(ri)
+    return times
+
+
+def unresolved_pairs(peaks):
+    """Neighbouring peaks whose resolution, 2 (t2 - t1) / (w1 + w2) with the base widths of
+    their facing halves, is below 1."""
+    order = sorted((p for _, p in peaks), key=lambda p: p.time)
+    pairs = []
+    for a, b in zip(order, order[1:]):
+        if 2.0 * (b.time - a.time) / (2.0 * (a.left + a.right) + 2.0 * (b.left + b.right)) < 1.0:
+            pairs.append((a, b))
+    return pairs
 
 
 def baseline(t):
@@ -277,6 +371,7 @@ def write_all(out, subs, compositions_dir, log):
     model = retention.Model()
     exact = {s.en: model.time_sec(s.ri) for s in subs}
     times = {n: float(fmt_f(t, 7, 1)) for n, t in exact.items()}
+    column = column_times(subs, model, exact)
 
     comps = {}
     for _, kind, *_ in SAMPLES:
@@ -293,14 +388,34 @@ def write_all(out, subs, compositions_dir, log):
     peaks_of = {}
     bytes_of = {}
     for name, kind, comment, drift, offset, curvature, seed in SAMPLES:
-        peaks = sample_peaks(comps[kind], exact, model, drift, offset, curvature, seed)
+        if name == STANDARD_SAMPLE:
+            # The calibration standard keeps the recording its references and library times
+            # were taken from.
+            peaks = sample_peaks(comps[kind], exact, model, drift, offset, curvature, seed)
+            raw = hrm.synthesise(retention.RUN_SEC, [p for _, p in peaks], baseline, NOISE_COUNTS, seed)
+        else:
+            peaks = gasoline_peaks(comps[kind], column, model, drift, offset, curvature, seed)
+            wander = hrm.Drift(seed, WANDER_COUNTS, WANDER_TAUS_SEC, SPIKE_EVERY_SEC, SPIKE_COUNTS)
+            raw = hrm.synthesise(retention.RUN_SEC, [p for _, p in peaks], baseline, NOISE_COUNTS, seed, wander)
         peaks_of[name] = peaks
-        raw = hrm.synthesise(retention.RUN_SEC, [p for _, p in peaks], baseline, NOISE_COUNTS, seed)
         bytes_of[name] = hrm.build(CODES, raw, comment)
         fmt.write_bytes(os.path.join(ws, "DATA", DATA_FOLDER, name), bytes_of[name])
         low = min(p.height for _, p in peaks)
-        log("%s: %d substances, lowest peak %.2f mV, highest raw word %d" %
-            (name, len(peaks), counts_to_mv(low), max(raw)))
+        text = "%s: %d substances, lowest peak %.2f mV, highest raw word %d" % (
+            name, len(peaks), counts_to_mv(low), max(raw))
+        if name != STANDARD_SAMPLE:
+            found, where = truth.clusters(peaks, bytes_of[name], MIN_PEAK_MV, hrm.FILTER_MS)
+            if len(found) > MAX_MARKED_PEAKS:
+                raise ValueError("%s: %d peaks marked, more than %d" % (name, len(found), MAX_MARKED_PEAKS))
+            last = where[REFERENCES[-1]]
+            for r in REFERENCES:
+                if [n for n, w in where.items() if w == where[r]] != [r]:
+                    raise ValueError("%s: the peak of reference %s holds other substances" % (name, r))
+            truth.write(os.path.join(out, "demo", name[:-4] + ".csv"),
+                        truth.lines(comps[kind], peaks, where, last, overloaded_substances(peaks)))
+            text += ", %d peaks marked, %d in the table, %d pairs under resolution 1" % (
+                len(found), last, len(unresolved_pairs(peaks)))
+        log(text)
 
     pp, numbers = pp_lines(peaks_of[STANDARD_SAMPLE], bytes_of[STANDARD_SAMPLE])
     main_peak = numbers["Toluene"]
