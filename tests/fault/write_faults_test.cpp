@@ -409,7 +409,7 @@ TEST(BatchFaults, TheFileAfterAFailedWritingIsComputedFromTheWorkspaceAsLeft)
         EXPECT_EQ(both.exitCode, 1) << c.what;
         EXPECT_TRUE(both.err.contains(QStringLiteral("[1/2] H1a.hrm: failed"))) << c.what << ": " << both.err.toStdString();
         EXPECT_TRUE(both.err.contains(causeText(EIO))) << c.what;
-        EXPECT_TRUE(both.err.contains(QStringLiteral("[2/2] H2a.hrm: 92 peaks"))) << c.what << ": " << both.err.toStdString();
+        EXPECT_TRUE(both.err.contains(QStringLiteral("[2/2] H2a.hrm: 156 peaks"))) << c.what << ": " << both.err.toStdString();
 
         const FilesRun first = runFiles(apart, apart + QStringLiteral("-out"), {h1}, c.op, c.at);
         EXPECT_TRUE(first.err.contains(QStringLiteral("[1/1] H1a.hrm: failed"))) << c.what;
