@@ -342,8 +342,12 @@ void loadChromatogram(Program& p)
     const std::int64_t w = reduction.decimation;
     tf = reduction.filterTimeMs;
     if (!reduction.loadable) {
-        const QString detail = tr8("Тф ") + QString::number(tf) + tr8(" мс, прореживание ") + QString::number(w) +
-                               tr8(", допустимо не больше 255");
+        // Name the bound that is broken: past 255 the decimation, otherwise the 16-bit Тф.
+        const QString detail =
+            w > kMaxDecimation
+                ? tr8("Тф ") + QString::number(tf) + tr8(" мс, прореживание ") + QString::number(w) +
+                      tr8(", допустимо не больше 255")
+                : tr8("Тф ") + QString::number(tf) + tr8(" мс, допустимо не больше 32767 мс");
         return refuseAs(reduction.tooLong
                             ? tr8("запись слишком длинна для сигнала из 32768 точек (") + detail + QLatin1Char(')')
                             : detail);
@@ -367,11 +371,14 @@ void loadChromatogram(Program& p)
         const bool fits = marks->peakStart[k] >= 1 && marks->peakStart[k] <= marks->peakEnd[k] &&
                           marks->peakEnd[k] <= sampleCount;
         if (!fits) {
-            if (p.method.markingMode != 0)
-                return refuseAs(tr8("отметка пика ") + QString::number(k) + tr8(" (") +
-                                QString::number(marks->peakStart[k]) + QStringLiteral("..") +
-                                QString::number(marks->peakEnd[k]) + tr8(") выходит за пределы сигнала 1..") +
-                                QString::number(sampleCount));
+            if (p.method.markingMode != 0) {
+                const QString mark = tr8("отметка пика ") + QString::number(k) + tr8(" (") +
+                                     QString::number(marks->peakStart[k]) + QStringLiteral("..") +
+                                     QString::number(marks->peakEnd[k]) + QLatin1Char(')');
+                const bool inside = marks->peakStart[k] >= 1 && marks->peakEnd[k] <= sampleCount;
+                return refuseAs(inside ? mark + tr8(" кончается раньше, чем начинается")
+                                       : mark + tr8(" выходит за пределы сигнала 1..") + QString::number(sampleCount));
+            }
             marks->peakCount = 0;
         }
     }

@@ -459,11 +459,12 @@ TEST_F(HrmFiles, UnusableFilesLeaveTheLoadedChromatogram)
         // comment and marks that leave no raw word: no samples
         {"no samples", noSamples, 0, "Файл пустой"},
         {"mark beyond the signal", buildHrm(outside), 2, "выходит за пределы сигнала 1..250"},
-        {"mark ending before it starts", buildHrm(reversed), 1, "выходит за пределы сигнала"},
+        {"mark ending before it starts", buildHrm(reversed), 1, "отметка пика 1 (20..10) кончается раньше, чем начинается"},
         {"decimation above 255", buildHrm(hugeTf), 2, "допустимо не больше 255"},
         {"stored Тф 0", buildHrm(zeroTf), 2, "Тф в файле 0 мс"},
         {"stored Тф below 0", buildHrm(negativeTf), 2, "Тф в файле -40 мс"},
-        {"record too long for any Тф", buildHrm(endless), 0, "слишком длинна"},
+        {"record too long for any Тф", buildHrm(endless), 0,
+         "запись слишком длинна для сигнала из 32768 точек (Тф 33920 мс, допустимо не больше 32767 мс)"},
     };
     for (const Case& c : cases) {
         writeBytes(c.bytes);
