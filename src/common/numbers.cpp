@@ -325,7 +325,9 @@ long double readReal(QStringView text)
     return std::strtold(s.c_str(), nullptr);
 }
 
-std::int64_t readInteger(const QString& text)
+std::int64_t readInteger(const QString& text) { return readInteger(QStringView(text)); }
+
+std::int64_t readInteger(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();

@@ -35,6 +35,7 @@ long double readReal(const QString& text);
 long double readReal(QStringView text);
 // Leading blanks, sign and digits up to the first other character; no digits gives 0.
 std::int64_t readInteger(const QString& text);
+std::int64_t readInteger(QStringView text);
 
 namespace detail {
 

@@ -125,19 +125,41 @@ struct BaseSlope {
     long long run = 1;
 };
 
-// The base line's rise over `steps` samples, rounded to the nearest count, halves to even.
-long long roundedRise(const BaseSlope& slope, long long steps)
-{
-    const long long num = slope.rise * steps;
-    long long q = num / slope.run;
-    long long r = num % slope.run;
-    if (r < 0) {
-        r += slope.run;
-        --q;
+// The base line's rise over consecutive runs of samples, each rounded to the nearest count,
+// halves to even: the quotient and remainder of rise × steps / run are carried from one step to
+// the next instead of divided anew at every sample.
+class RiseWalk {
+public:
+    RiseWalk(const BaseSlope& slope, long long steps) : run_(slope.run)
+    {
+        floorDivide(slope.rise * steps, &q_, &r_);
+        floorDivide(slope.rise, &stepQ_, &stepR_);
     }
-    if (2 * r > slope.run || (2 * r == slope.run && q % 2 != 0)) ++q;
-    return q;
-}
+    long long rounded() const { return q_ + ((2 * r_ > run_ || (2 * r_ == run_ && (q_ & 1) != 0)) ? 1 : 0); }
+    void next()
+    {
+        q_ += stepQ_;
+        r_ += stepR_;
+        if (r_ >= run_) {
+            r_ -= run_;
+            ++q_;
+        }
+    }
+
+private:
+    void floorDivide(long long num, long long* q, long long* r) const
+    {
+        *q = num / run_;
+        *r = num % run_;
+        if (*r < 0) {
+            *r += run_;
+            --*q;
+        }
+    }
+    long long run_;
+    long long q_ = 0, r_ = 0;          // rise × steps = q × run + r, 0 <= r < run
+    long long stepQ_ = 0, stepR_ = 0;  // the same for one step
+};
 
 void storeName(PeakTable& t, int k, const QString& name)
 {
@@ -224,41 +246,43 @@ void subtractBaseline(Program& p)
     // Without a peak there is no base line to draw under anything: the signal stays as it is.
     if (n == 0) return;
 
-    auto at = [&](int i) -> std::int16_t { return i >= 0 && i <= kMaxSamples ? s[i] : 0; };
-    auto put = [&](int i, long double v) {
-        if (i >= 1 && i <= kMaxSamples) s[i] = clamp16(v);
+    // Every value is a whole number of counts: the arithmetic is done on integers.
+    auto at = [&](int i) -> long long { return i >= 0 && i <= kMaxSamples ? s[i] : 0; };
+    auto put = [&](int i, long long v) {
+        if (i >= 1 && i <= kMaxSamples) s[i] = clamp16(static_cast<std::int64_t>(v));
     };
     // A zero-width span (a one-sample peak, a one-sample gap) has no slope: the base is level.
     auto slopeOf = [&](int from, int to) -> BaseSlope {
-        return to > from ? BaseSlope{static_cast<long long>(at(to)) - at(from), to - from} : BaseSlope{};
+        return to > from ? BaseSlope{at(to) - at(from), to - from} : BaseSlope{};
     };
 
     for (int i = 2; i <= n; ++i) {
         if (t.peakKind[i] == 'G' || t.peakKind[i] == 'E') {
             t.peakStart[i] = t.peakEnd[i - 1];
-            t.peakStartLevel[i] = at(t.peakStart[i]);
+            t.peakStartLevel[i] = std::int16_t(at(t.peakStart[i]));
         }
     }
 
     {
         // The leading base line runs from s[10] at index 0 to the first peak's start.
         const int first = t.peakStart[1];
-        const long double base = at(10);
-        const BaseSlope slope = first > 0 ? BaseSlope{static_cast<long long>(at(first)) - at(10), first} : BaseSlope{};
-        for (int k = 1; k <= first - 1; ++k) put(k, at(k) - base - roundedRise(slope, k));
+        const long long base = at(10);
+        const BaseSlope slope = first > 0 ? BaseSlope{at(first) - at(10), first} : BaseSlope{};
+        RiseWalk rise(slope, 1);
+        for (int k = 1; k <= first - 1; ++k, rise.next()) put(k, at(k) - base - rise.rounded());
     }
 
     int e = 0;
-    long double base = 0;
+    long long base = 0;
     BaseSlope slope;
     for (int i = 1; i <= n; ++i) {
         const char kind = t.peakKind[i];
         if (i > 1 && (kind == 'M' || kind == 'B')) {
             const int a = t.peakEnd[i - 1] + 1;
             const int b = t.peakStart[i] - 1;
-            const long double gapBase = at(a);
-            const BaseSlope gapSlope = slopeOf(a, b);
-            for (int k = a; k <= b; ++k) put(k, at(k) - gapBase - roundedRise(gapSlope, k - a));
+            const long long gapBase = at(a);
+            RiseWalk rise(slopeOf(a, b), 0);
+            for (int k = a; k <= b; ++k, rise.next()) put(k, at(k) - gapBase - rise.rounded());
         }
         if (kind == 'B') {
             e = t.peakStart[i];
@@ -277,16 +301,17 @@ void subtractBaseline(Program& p)
             slope = slopeOf(e, t.peakEnd[i]);
         }
         const int from = (kind == 'G' || kind == 'E') ? t.peakStart[i] + 1 : t.peakStart[i];
-        for (int k = from; k <= t.peakEnd[i]; ++k) {
-            const long double v = at(k) - base - roundedRise(slope, k - e);
-            put(k, std::fabs(v));
+        RiseWalk rise(slope, static_cast<long long>(from) - e);
+        for (int k = from; k <= t.peakEnd[i]; ++k, rise.next()) {
+            const long long v = at(k) - base - rise.rounded();
+            put(k, v < 0 ? -v : v);
         }
-        t.peakStartLevel[i] = at(t.peakStart[i]);
-        t.peakEndLevel[i] = at(t.peakEnd[i]);
+        t.peakStartLevel[i] = std::int16_t(at(t.peakStart[i]));
+        t.peakEndLevel[i] = std::int16_t(at(t.peakEnd[i]));
     }
 
     const int a = t.peakEnd[n] + 1;
-    const long double trailBase = at(a);
+    const long long trailBase = at(a);
     for (int k = a; k <= last; ++k) put(k, at(k) - trailBase);
 }
 
