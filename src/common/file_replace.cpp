@@ -32,11 +32,27 @@ QString keyOf(const QString& path) { return QDir::cleanPath(QFileInfo(path).abso
 
 QByteArray nativeName(const QString& path) { return QFile::encodeName(path); }
 
+// A temporary written while its action goes on, before the commit: a chromatogram's bytes then
+// travel to the device while the action computes the rest. Removed unless the commit takes it.
+struct EarlyTemporary {
+    QByteArray name;
+    int fd = -1;
+    EarlyTemporary() = default;
+    EarlyTemporary(const EarlyTemporary&) = delete;
+    EarlyTemporary& operator=(const EarlyTemporary&) = delete;
+    ~EarlyTemporary()
+    {
+        if (fd >= 0) ::close(fd);
+        if (!name.isEmpty()) ::unlink(name.constData());
+    }
+};
+
 struct HeldFile {
     QString path;  // as the writer named it
     QString key;   // absolute and clean, for the readers' look-up
     QByteArray bytes;
     std::optional<QDateTime> mtime;
+    std::unique_ptr<EarlyTemporary> early;  // bytes (and mtime) already in a temporary
 };
 
 // Folders this process must not write into, each with the reason given to the user.
@@ -203,12 +219,23 @@ int renameRank(const QString& path)
 // Writes the changed files: all temporaries first, flushed together, then the renames in rank order,
 // then one flush of each folder. Temporaries are made before any name changes, so a full disk,
 // a write error or a failed flush leaves every file as it was.
-void replaceTogether(const std::vector<HeldFile>& files)
+void applyTime(const QString& path, const QDateTime& mtime)
 {
-    std::vector<const HeldFile*> changed;
+    checkWritable(keyOf(path), path);
+    const timespec times[2] = {{0, UTIME_OMIT}, timespecOf(mtime)};
+    if (::utimensat(AT_FDCWD, nativeName(path).constData(), times, 0) != 0) throwIoError(path, systemError(errno));
+}
+
+void replaceTogether(std::vector<HeldFile>& files)
+{
+    std::vector<HeldFile*> changed;
     std::vector<const HeldFile*> retimed;
-    for (const HeldFile& f : files) {
-        if (!alreadyHolds(f.path, f.bytes)) {
+    for (HeldFile& f : files) {
+        if (f.early) {
+            // Found to differ from the disk when it was held, and written then.
+            checkWritable(f.key, f.path);
+            changed.push_back(&f);
+        } else if (!alreadyHolds(f.path, f.bytes)) {
             checkWritable(f.key, f.path);
             changed.push_back(&f);
         } else if (f.mtime && !sameTime(QFileInfo(f.path).lastModified(), *f.mtime)) {
@@ -222,7 +249,16 @@ void replaceTogether(const std::vector<HeldFile>& files)
 
     CommitWork w;
     w.temps.reserve(changed.size());
-    for (const HeldFile* f : changed) {
+    for (HeldFile* f : changed) {
+        if (f->early) {
+            // The commit takes the written temporary over.
+            Temporary t;
+            t.file = f;
+            t.name = std::exchange(f->early->name, QByteArray());
+            t.fd = std::exchange(f->early->fd, -1);
+            w.temps.push_back(t);
+            continue;
+        }
         w.temps.push_back(createTemporary(*f));
         writeAll(w.temps.back());
     }
@@ -256,7 +292,9 @@ void replaceTogether(const std::vector<HeldFile>& files)
         if (failed < 0 && folderErrors[i] != 0) failed = int(i);
     }
     if (failed >= 0) throw IoError(w.folders[std::size_t(failed)].first, systemError(folderErrors[std::size_t(failed)]));
-    for (const HeldFile* f : retimed) setModificationTime(f->path, *f->mtime);
+    // Not setModificationTime: this may run on the thread of a BackgroundCommit, which that
+    // would wait for.
+    for (const HeldFile* f : retimed) applyTime(f->path, *f->mtime);
 }
 
 }  // namespace
@@ -275,14 +313,41 @@ struct HeldFiles {
     void hold(const QString& path, const QByteArray& bytes, std::optional<QDateTime> mtime)
     {
         const QString key = keyOf(path);
+        HeldFile* held = nullptr;
         for (HeldFile& f : files) {
             if (f.key == key) {
                 f.bytes = bytes;
                 f.mtime = mtime;
-                return;
+                f.early.reset();
+                held = &f;
+                break;
             }
         }
-        files.push_back(HeldFile{path, key, bytes, mtime});
+        if (!held) {
+            files.push_back(HeldFile{path, key, bytes, mtime, nullptr});
+            held = &files.back();
+        }
+        if (bytes.size() >= kEarlyBytes) writeEarly(*held);
+    }
+
+private:
+    // A file this large (a chromatogram) is written to its temporary as soon as it is held.
+    static constexpr qsizetype kEarlyBytes = 64 * 1024;
+
+    static void writeEarly(HeldFile& f)
+    {
+        try {
+            checkWritable(f.key, f.path);
+            if (alreadyHolds(f.path, f.bytes)) return;
+            auto early = std::make_unique<EarlyTemporary>();
+            Temporary t = createTemporary(f);
+            early->name = t.name;
+            early->fd = t.fd;
+            writeAll(t);
+            f.early = std::move(early);
+        } catch (const IoError&) {
+            // Left to the commit, which writes it again and tells a failure there.
+        }
     }
 };
 
@@ -338,7 +403,7 @@ void ActionFiles::commit()
     // The scope closes first: whatever happens, its content is written once or not at all.
     openHeld = nullptr;
     letBackgroundFinish();
-    const std::vector<HeldFile> files = std::move(held_->files);
+    std::vector<HeldFile> files = std::move(held_->files);
     held_->files.clear();
     replaceTogether(files);
 }
@@ -373,9 +438,7 @@ QDateTime modificationTime(const QString& path)
 void setModificationTime(const QString& path, const QDateTime& mtime)
 {
     letBackgroundFinish();
-    checkWritable(keyOf(path), path);
-    const timespec times[2] = {{0, UTIME_OMIT}, timespecOf(mtime)};
-    if (::utimensat(AT_FDCWD, nativeName(path).constData(), times, 0) != 0) throwIoError(path, systemError(errno));
+    applyTime(path, mtime);
 }
 
 void removeIfExists(const QString& path)

@@ -72,6 +72,42 @@ TEST(ActionFiles, AScopeLeftWithoutCommitChangesNothing)
     EXPECT_EQ(entries(dir.path()), QStringList{"H1a.hrm"});
 }
 
+// A chromatogram held by an action goes to its temporary at once, so that its bytes travel to
+// the disk while the action computes the rest; the name changes only at the commit, and a
+// temporary the action no longer needs is gone.
+TEST(ActionFiles, AChromatogramIsWrittenAheadAndItsTemporaryGoesWithTheScope)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("H1a.hrm");
+    const QByteArray measured(200000, 'm'), marked(200000, 'k'), remarked(200001, 'r');
+    replaceFile(a, measured);
+    auto onDisk = [&a] {
+        QFile f(a);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        ActionFiles action;
+        replaceFile(a, marked);
+        EXPECT_EQ(entries(dir.path()).size(), 2);  // the file and its temporary
+        EXPECT_EQ(onDisk(), measured);
+    }  // dropped
+    EXPECT_EQ(onDisk(), measured);
+    EXPECT_EQ(entries(dir.path()), QStringList{"H1a.hrm"});
+    {
+        ActionFiles action;
+        replaceFile(a, marked);
+        replaceFile(a, remarked);  // held again: one temporary, the last content's
+        EXPECT_EQ(entries(dir.path()).size(), 2);
+        replaceFile(a, measured);  // what the disk holds already: nothing to write
+        EXPECT_EQ(entries(dir.path()), QStringList{"H1a.hrm"});
+        replaceFile(a, remarked);
+        EXPECT_EQ(onDisk(), measured);
+        action.commit();
+    }
+    EXPECT_EQ(onDisk(), remarked);
+    EXPECT_EQ(entries(dir.path()), QStringList{"H1a.hrm"});
+}
+
 TEST(ActionFiles, AFailedCommitLeavesEveryFileAndNoTemporary)
 {
     QTemporaryDir dir;
