@@ -21,6 +21,9 @@
 #include <memory>
 #include <optional>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ze6r {
 
@@ -182,9 +185,12 @@ public:
     explicit GroupDivisor(int d) : multiplier_((std::uint64_t{1} << 40) / std::uint64_t(d) + 1) {}
     std::int32_t divide(std::int32_t n) const
     {
-        const std::uint64_t magnitude = n < 0 ? std::uint64_t(-std::int64_t(n)) : std::uint64_t(n);
+        // The sign is taken off and put back without a branch: a baseline near zero makes it
+        // change from group to group.
+        const std::int32_t sign = n >> 31;
+        const auto magnitude = static_cast<std::uint64_t>(static_cast<std::uint32_t>((n ^ sign) - sign));
         const auto q = static_cast<std::int32_t>((magnitude * multiplier_) >> 40);
-        return n < 0 ? -q : q;
+        return (q ^ sign) - sign;
     }
 
 private:
@@ -193,33 +199,37 @@ private:
 
 // The trimmed mean of a group of w >= 3 words. The first smallest and the first largest word are
 // left out; when all words are equal these are the first two words, which have the same value,
-// so the sum less the extremes is right in every case. Eight words at a time where the compiler
-// has vector types: the reduction of the largest files is this loop.
+// so the sum less the extremes is right in every case. Eight words at a time where the processor
+// has 128-bit vectors: the reduction of the largest files is this loop.
 inline std::int16_t trimmedMean(const std::int16_t* group, int w, const GroupDivisor& divisor)
 {
     std::int32_t sum = 0;  // at most 255 words of 16 bits
     std::int16_t lo = group[0], hi = group[0];
     int k = 0;
-#if defined(__GNUC__)
+#if defined(__SSE2__)
     if (w >= 8) {
-        typedef std::int16_t Words __attribute__((vector_size(16)));
-        typedef std::int32_t Sums __attribute__((vector_size(32)));
-        Words vlo, vhi;
-        std::memcpy(&vlo, group, sizeof vlo);
-        vhi = vlo;
-        Sums vsum = __builtin_convertvector(vlo, Sums);
+        const auto load = [group](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + i)); };
+        const __m128i ones = _mm_set1_epi16(1);
+        __m128i v = load(0);
+        __m128i vlo = v, vhi = v;
+        __m128i vsum = _mm_madd_epi16(v, ones);  // neighbouring words summed into 32 bits
         for (k = 8; k + 8 <= w; k += 8) {
-            Words v;
-            std::memcpy(&v, group + k, sizeof v);
-            vlo = v < vlo ? v : vlo;
-            vhi = v > vhi ? v : vhi;
-            vsum += __builtin_convertvector(v, Sums);
+            v = load(k);
+            vlo = _mm_min_epi16(vlo, v);
+            vhi = _mm_max_epi16(vhi, v);
+            vsum = _mm_add_epi32(vsum, _mm_madd_epi16(v, ones));
         }
-        for (int lane = 0; lane < 8; ++lane) {
-            sum += vsum[lane];
-            lo = std::min<std::int16_t>(lo, vlo[lane]);
-            hi = std::max<std::int16_t>(hi, vhi[lane]);
-        }
+        vsum = _mm_add_epi32(vsum, _mm_shuffle_epi32(vsum, _MM_SHUFFLE(1, 0, 3, 2)));
+        vsum = _mm_add_epi32(vsum, _mm_shuffle_epi32(vsum, _MM_SHUFFLE(2, 3, 0, 1)));
+        vlo = _mm_min_epi16(vlo, _mm_shuffle_epi32(vlo, _MM_SHUFFLE(1, 0, 3, 2)));
+        vhi = _mm_max_epi16(vhi, _mm_shuffle_epi32(vhi, _MM_SHUFFLE(1, 0, 3, 2)));
+        vlo = _mm_min_epi16(vlo, _mm_shuffle_epi32(vlo, _MM_SHUFFLE(2, 3, 0, 1)));
+        vhi = _mm_max_epi16(vhi, _mm_shuffle_epi32(vhi, _MM_SHUFFLE(2, 3, 0, 1)));
+        vlo = _mm_min_epi16(vlo, _mm_shufflelo_epi16(vlo, _MM_SHUFFLE(2, 3, 0, 1)));
+        vhi = _mm_max_epi16(vhi, _mm_shufflelo_epi16(vhi, _MM_SHUFFLE(2, 3, 0, 1)));
+        sum = _mm_cvtsi128_si32(vsum);
+        lo = static_cast<std::int16_t>(_mm_cvtsi128_si32(vlo));
+        hi = static_cast<std::int16_t>(_mm_cvtsi128_si32(vhi));
     }
 #endif
     for (; k < w; ++k) {

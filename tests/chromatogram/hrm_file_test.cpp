@@ -11,6 +11,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -90,6 +91,29 @@ TEST(HrmReduction, GroupValues)
     };
     for (const Case& c : cases)
         EXPECT_EQ(groupValue(c.group.data(), int(c.group.size())), c.want) << c.group.size();
+}
+
+TEST(HrmReduction, TrimmedMeanOfEveryGroupSizeAsDefined)
+{
+    // Groups of 3 to 255 words, with the extremes anywhere (the last words included) and sums of
+    // either sign, against the definition: the first smallest and the first largest word out, the
+    // rest summed, divided by w - 2 and cut toward zero.
+    std::mt19937 rng(2212);
+    for (int w = 3; w <= 255; ++w) {
+        for (int round = 0; round < 6; ++round) {
+            const int span = round < 2 ? 40 : round < 4 ? 4000 : 32767;
+            std::uniform_int_distribution<int> word(round % 2 ? -span : -span / 4, span);
+            std::vector<std::int16_t> group(static_cast<std::size_t>(w));
+            for (auto& v : group) v = static_cast<std::int16_t>(std::clamp(word(rng), -32768, 32767));
+            if (round == 5) group[static_cast<std::size_t>(w - 1)] = -32768;
+            std::vector<std::int16_t> rest = group;
+            rest.erase(std::min_element(rest.begin(), rest.end()));
+            rest.erase(std::max_element(rest.begin(), rest.end()));
+            const long sum = std::accumulate(rest.begin(), rest.end(), 0L);
+            const auto want = static_cast<std::int16_t>(sum / (w - 2));
+            ASSERT_EQ(groupValue(group.data(), w), want) << "w " << w << " round " << round;
+        }
+    }
 }
 
 TEST(HrmReduction, GroupsFollowBlocksAndSkipTheHeader)
