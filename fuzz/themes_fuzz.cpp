@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int r = first.rowCount; r >= 1; --r) {
         if (!blankRow(r)) continue;
         first.rows.erase(first.rows.begin() + r);
-        first.grid.erase(first.grid.begin() + r);
+        first.grid.eraseRow(static_cast<std::size_t>(r));
         --first.rowCount;
     }
     check(p->theme.rowCount == first.rowCount && p->theme.columnCount == first.columnCount,

@@ -305,7 +305,7 @@ void TForm9::showGrid()
 {
     const auto& grid = p.theme.grid;
     int columns = 1;
-    for (const QStringList& row : grid) columns = std::max(columns, static_cast<int>(row.size()));
+    for (std::size_t r = 0; r < grid.size(); ++r) columns = std::max(columns, grid.cellCount(r));
     const int row = StringGrid1->currentRow(), column = StringGrid1->currentColumn();
     StringGrid1->setRowCount(static_cast<int>(grid.size()));
     StringGrid1->setColumnCount(columns);
@@ -313,7 +313,7 @@ void TForm9::showGrid()
         for (int c = 0; c < columns; ++c) {
             QTableWidgetItem* item = StringGrid1->item(r, c);
             if (!item) StringGrid1->setItem(r, c, item = new QTableWidgetItem());
-            item->setText(grid[r].value(c));
+            item->setText(grid.cell(static_cast<std::size_t>(r), c));
             QFont f = StringGrid1->font();
             f.setBold(r == 0 || c == 0);
             item->setFont(f);

@@ -20,12 +20,12 @@ long double dayNumber(int day, int month, int year)
     return n + day;
 }
 
-long double dayNumberOfText(const QString& date)
+long double dayNumberOfText(QStringView date)
 {
     // Read in place, as the number reader reads (blanks, sign, digits): a theme loads one date
     // per row.
     const auto part = [&](int pos, int len) {
-        const QStringView v = QStringView(date).mid(std::min<qsizetype>(pos - 1, date.size())).left(len);
+        const QStringView v = date.mid(std::min<qsizetype>(pos - 1, date.size())).left(len);
         qsizetype i = 0;
         while (i < v.size() && v[i] == QLatin1Char(' ')) ++i;
         bool neg = false;

@@ -9,7 +9,7 @@ namespace ze6r {
 // The day number of day.month.year.
 long double dayNumber(int day, int month, int year);
 // The day number of a date text "DD.MM.YYYY" read by position; a part without digits reads as 0.
-long double dayNumberOfText(const QString& date);
+long double dayNumberOfText(QStringView date);
 // "DD.MM.YYYY".
 QString dateText(const QDate& date);
 // Today's date as "DD.MM.YYYY".

@@ -32,13 +32,13 @@ std::vector<Drawing> themeTablePages(const Program& p, int dpiX, int /*dpiY*/, i
     const auto rowText = [&](Drawing& d, int k, int i) {
         // a theme that could not be loaded has no rows, not even its heading
         if (i >= static_cast<int>(t.grid.size())) return;
-        const QStringList& cells = t.grid[static_cast<std::size_t>(i)];
+        const auto cell = [&](int col) { return t.grid.cell(static_cast<std::size_t>(i), col); };
         const bool marked = isMarked(i);
         const std::uint32_t c = (i == 0 || marked) ? colour::red : colour::black;
         const int y = (k + 3) * dy;
         // A marked row's date is printed without "DEL"; its blank stays.
-        d.text(m + dx, y, marked ? cells.value(0).mid(3) : cells.value(0), c, fs);
-        for (int col = 1; col <= columnCount; ++col) d.text(m + (17 + 8 * (col - 1)) * dx, y, cells.value(col), c, fs);
+        d.text(m + dx, y, marked ? cell(0).mid(3) : cell(0), c, fs);
+        for (int col = 1; col <= columnCount; ++col) d.text(m + (17 + 8 * (col - 1)) * dx, y, cell(col), c, fs);
     };
     std::vector<Drawing> pages;
     int next = 1;

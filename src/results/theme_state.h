@@ -1,6 +1,8 @@
 #pragma once
 // The results database: the open theme with its table, the candidate list of a new theme, and
 // the trend plot of one column.
+#include "results/theme_grid.h"
+
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -47,9 +49,9 @@ struct ThemeState {
     long double firstDay = 0;      // day number of the date of row 1
     int pendingDeletions = 0;      // the theme counts as modified while this is not 0
 
-    // The cells of the window's StringGrid1: grid[r][c], row 0 the headings, column 0 the dates.
-    // In the candidate list of a new theme they hold the candidates and their values.
-    std::vector<QStringList> grid;
+    // The cells of the window's StringGrid1: row 0 the headings, column 0 the dates. In the
+    // candidate list of a new theme they hold the candidates and their values.
+    ThemeGrid grid;
 
     // The current result as the window shows it: the file text of tabl.txt's heading (folder,
     // separator, base name), that chromatogram's comment, today's date.

@@ -99,19 +99,24 @@ void clearTable(ThemeState& t)
     t.rows.assign(1, ThemeRow{});
     t.firstDay = 0;
     t.pendingDeletions = 0;
-    t.grid.assign(1, QStringList{kDateHeading});
+    t.grid.clear();
+    t.grid.appendRow(QStringList{kDateHeading});
 }
 
-// to = field(line, pos, len), in the buffer to already has: a theme loaded again refills the
-// cells of the last one instead of freeing some 200 000 strings and allocating them anew.
-void takeField(QString& to, const QString& line, int pos, int len)
+// to = field(line, pos, len), allocating as little as it can: a theme loaded again keeps the
+// texts that did not change and refills the buffers of those that did, and a text equal to the
+// row before's (the time " 12:00" of nearly every row) shares that row's.
+void takeField(QString& to, const QString& line, int pos, int len, const QString* before = nullptr)
 {
     if (pos < 1 || pos > line.size() || len <= 0) {
         to = QString();
         return;
     }
     const QStringView from = QStringView(line).mid(pos - 1, len);
-    if (to.isDetached() && to.capacity() >= from.size()) {
+    if (QStringView(to) == from && !to.isNull()) return;
+    if (before && QStringView(*before) == from && !before->isNull()) {
+        to = *before;
+    } else if (to.isDetached() && to.capacity() >= from.size()) {
         to.resize(0);
         to.append(from);
     } else {
@@ -133,10 +138,16 @@ void takeTheme(ThemeState& t, const QStringList& lines, const QString& path)
     int next = 0;
     const QStringList names = columnNamesOf(lines, &next);
     t.columnCount = static_cast<int>(names.size());
-    if (t.grid.empty()) t.grid.emplace_back();
-    t.grid[0] = QStringList{kDateHeading} + names;
+    // The date in characters 7-16, the values in 8 characters each from character 23.
+    std::vector<ThemeGrid::Place> places{{7, 10}};
+    for (int c = 1; c <= t.columnCount; ++c) places.push_back({kFirstCellPos + kCellWidth * (c - 1), kCellWidth});
+    t.grid.clear();
+    t.grid.reserveRows(static_cast<std::size_t>(std::max<qsizetype>(0, lines.size() - next)) + 1);
+    t.grid.appendRow(QStringList{kDateHeading} + names);
+    t.grid.takeLines(lines, std::move(places));
     if (t.rows.empty()) t.rows.emplace_back();
     t.rows[0] = ThemeRow{};
+    t.rows.reserve(static_cast<std::size_t>(std::max<qsizetype>(0, lines.size() - next)) + 1);
     std::size_t r = 0;
     for (int i = next; i < lines.size(); ++i) {
         const QString& line = lines[i];
@@ -144,19 +155,14 @@ void takeTheme(ThemeState& t, const QStringList& lines, const QString& path)
         if (blank(line)) continue;
         ++r;
         if (r >= t.rows.size()) t.rows.emplace_back();
-        if (r >= t.grid.size()) t.grid.emplace_back();
         ThemeRow& row = t.rows[r];
         takeField(row.rowNumber, line, 1, 6);
-        takeField(row.rowTime, line, 17, 6);
+        takeField(row.rowTime, line, 17, 6, r > 1 ? &t.rows[r - 1].rowTime : nullptr);
         row.rowKept = true;
-        QStringList& cells = t.grid[r];
-        cells.resize(t.columnCount + 1);
-        takeField(cells[0], line, 7, 10);
-        for (int c = 1; c <= t.columnCount; ++c) takeField(cells[c], line, kFirstCellPos + kCellWidth * (c - 1), kCellWidth);
-        row.rowDay = dayNumberOfText(cells[0]);
+        t.grid.appendLineRow(i);
+        row.rowDay = dayNumberOfText(t.grid.cellView(r, 0));
     }
     t.rows.resize(r + 1);
-    t.grid.resize(r + 1);
     t.rowCount = static_cast<int>(r);
     t.firstDay = t.rowCount > 0 ? toReal6(t.rows[1].rowDay) : 0;
     for (int k = 1; k <= t.rowCount; ++k) t.rows[k].rowDay = toReal6(t.rows[k].rowDay - t.firstDay);
@@ -230,14 +236,14 @@ void saveTheme(Program& p)
 {
     const ThemeState& t = p.theme;
     QStringList lines = headerLines(t.themeKind, t.themeUnit, t.themeReserve);
-    for (int c = 1; c <= t.columnCount; ++c) lines << t.grid[0].value(c);
+    for (int c = 1; c <= t.columnCount; ++c) lines << t.grid.cell(0, c);
     lines << kThemeRule;
     for (int r = 1; r <= t.rowCount; ++r) {
         if (!t.rows[r].rowKept) continue;
-        const QStringList& cells = t.grid[r];
+        const auto cell = [&](int c) { return t.grid.cell(static_cast<std::size_t>(r), c); };
         // Every field keeps its width, so that the positions of the following ones hold.
-        QString line = padRight(t.rows[r].rowNumber, 6) + padRight(cells.value(0), 10) + padRight(t.rows[r].rowTime, 6);
-        for (int c = 1; c <= t.columnCount; ++c) line += padRight(cells.value(c), kCellWidth);
+        QString line = padRight(t.rows[r].rowNumber, 6) + padRight(cell(0), 10) + padRight(t.rows[r].rowTime, 6);
+        for (int c = 1; c <= t.columnCount; ++c) line += padRight(cell(c), kCellWidth);
         lines << line;
     }
     writeTextLines(themePath(p, t.themeName), lines);
@@ -329,11 +335,11 @@ void startNewTheme(Program& p)
     t.namingStep = false;
     t.newKind = 0;
     t.view = BaseView::Candidates;
-    t.grid.assign(kCandidateRows + 1, QStringList{});
-    t.grid[0] = QStringList{QStringLiteral("Группа"), QStringLiteral("Количество")};
-    for (int g = 1; g <= 6; ++g) t.grid[g] = QStringList{themeGroupNames()[g - 1], QLatin1Char(' ') + groupTotalField(tablr, g)};
+    t.grid.clear();
+    t.grid.appendRow(QStringList{QStringLiteral("Группа"), QStringLiteral("Количество")});
+    for (int g = 1; g <= 6; ++g) t.grid.appendRow(QStringList{themeGroupNames()[g - 1], QLatin1Char(' ') + groupTotalField(tablr, g)});
     for (int c = 2; c <= 15; ++c)
-        t.grid[6 + c - 1] = QStringList{QStringLiteral("C%1").arg(c), QLatin1Char(' ') + carbonTotalField(tablr, c)};
+        t.grid.appendRow(QStringList{QStringLiteral("C%1").arg(c), QLatin1Char(' ') + carbonTotalField(tablr, c)});
     t.candidateKept.assign(kCandidateRows + 1, true);
 }
 
@@ -358,8 +364,8 @@ void nameNewTheme(Program& p, const QString& typedName)
         QString row = rowPrefix(t.currentFileText);
         for (int r = 1; r <= kCandidateRows; ++r) {
             if (!t.candidateKept[r]) continue;
-            lines << t.grid[r].value(0);
-            row += t.grid[r].value(1);
+            lines << t.grid.cell(static_cast<std::size_t>(r), 0);
+            row += t.grid.cellView(static_cast<std::size_t>(r), 1);
         }
         lines << kThemeRule << row;
         writeTextLines(themePath(p, name), lines);
@@ -397,11 +403,12 @@ void toggleRowMark(Program& p, int r)
 {
     ThemeState& t = p.theme;
     const auto toggle = [&](bool& kept) {
-        QString& cell = t.grid[r][0];
+        const auto row = static_cast<std::size_t>(r);
+        const QString cell = t.grid.cell(row, 0);
         if (kept) {
-            cell = kDeletedPrefix + cell;
+            t.grid.setCell(row, 0, kDeletedPrefix + cell);
         } else {
-            cell = cell.startsWith(kDeletedPrefix) ? cell.mid(kDeletedPrefix.size()) : cell.mid(4, 10);
+            t.grid.setCell(row, 0, cell.startsWith(kDeletedPrefix) ? cell.mid(kDeletedPrefix.size()) : cell.mid(4, 10));
         }
         kept = !kept;
     };

@@ -189,6 +189,9 @@ Drawing trendDrawing(const ThemeState& t, const TrendScale& s, const PlotFrame& 
     Drawing d;
     d.width = width;
     d.height = height;
+    // two shapes a row (its square and its stretch of line), two an axis mark, a few more
+    d.shapes.reserve(2 * static_cast<std::size_t>(std::max(0, t.rowCount)) +
+                     2 * static_cast<std::size_t>(std::max(0, s.tCount) + std::max(0, s.yCount)) + 8);
     const int fs = style.fontSize;
     for (int k = 0; k <= s.tCount; ++k) {
         const int x = f.left + k * s.tPixels;
@@ -251,9 +254,9 @@ void plotTrend(Program& p, int column)
 {
     ThemeState& t = p.theme;
     if (t.view != BaseView::Table || column < 1 || column > t.columnCount) return;
-    t.trendName = cut(t.grid[0].value(column), 32);
+    t.trendName = cut(t.grid.cell(0, column), 32);
     t.trendValue.assign(t.rowCount + 1, 0);
-    for (int r = 1; r <= t.rowCount; ++r) t.trendValue[r] = toReal6(readReal(t.grid[r].value(column)));
+    for (int r = 1; r <= t.rowCount; ++r) t.trendValue[r] = toReal6(readReal(t.grid.cell(static_cast<std::size_t>(r), column)));
     t.view = BaseView::Trend;
     drawOverview(p);
 }
