@@ -140,12 +140,12 @@ TEST(FuelReportWindow, ReportButtonWritesPdfAndCsvAgainstTheChosenStandard)
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(csvs[0].contains(QStringLiteral("ГОСТ_32513-2013")));
     const QString csv = QString::fromUtf8(readWholeFile(QDir(w.p.documentsDir).filePath(csvs[0])));
-    // The sample was made with 10.51 % ethanol by mass of what its peak table counts (its record,
+    // The sample was made with 10.40 % ethanol by mass of what its peak table counts (its record,
     // data/demo/H6a.csv): the report gives it back within the rounding of the peak areas, and
     // about 10 % by volume is over the 5 % of this standard.
     const QStringList ethanol = csvRow(csv, QStringLiteral("Этанол"));
     ASSERT_EQ(ethanol.size(), 3) << csv.toStdString();
-    EXPECT_NEAR(ethanol[2].toDouble(), 10.51, 0.3);
+    EXPECT_NEAR(ethanol[2].toDouble(), 10.40, 0.3);
     EXPECT_GT(ethanol[1].toDouble(), 9.0);
     bool over = false;
     for (const QString& line : csv.split(QStringLiteral("\r\n")))

@@ -19,6 +19,9 @@ sys.path.insert(0, HERE)
 from ze6rdemo import hrm, library, retention, truth, workspace  # noqa: E402
 
 # Substances that a sample of the kind is known to carry in large amounts: name -> % wt.
+# 2,2,4-trimethylpentane is drafted at the share of its kind, but the library places it three
+# index units after n-heptane, a reference that must stand above its neighbours: the settling
+# below lowers it to what n-heptane's peak allows.
 # Class contents (group, carbon number) -> % wt fill up the rest among the isomers, the likely
 # ones first, down to traces. 1,2,4-trimethylbenzene is 2-4 % of a finished gasoline and about
 # three times 1,3,5-trimethylbenzene; m-xylene about 2.3 times p-xylene, as catalytic reforming
@@ -47,7 +50,7 @@ PROFILES = {
             ("A", 9): 4.5, ("A", 10): 4.0, ("A", 11): 1.0, ("A", 12): 0.3,
             ("I", 4): 0.5, ("I", 5): 4.5, ("I", 6): 6.5, ("I", 7): 3.5, ("I", 8): 5.0, ("I", 9): 1.5,
             ("I", 10): 0.5,
-            ("P", 4): 0.8, ("P", 5): 1.5, ("P", 6): 1.2, ("P", 7): 0.6, ("P", 8): 0.3,
+            ("P", 4): 0.8, ("P", 5): 1.5, ("P", 6): 1.2, ("P", 7): 1.2, ("P", 8): 0.3,
             ("P", 9): 0.2, ("P", 10): 0.2, ("P", 11): 0.15, ("P", 12): 0.1,
             ("N", 5): 0.3, ("N", 6): 0.8, ("N", 7): 1.0, ("N", 8): 0.6, ("N", 9): 0.3,
             ("O", 5): 0.4, ("O", 6): 0.5, ("O", 7): 0.3,
@@ -64,7 +67,7 @@ PROFILES = {
             ("I", 4): 0.8, ("I", 5): 1.5, ("I", 6): 6.0, ("I", 7): 3.0, ("I", 8): 4.0, ("I", 9): 2.0,
             ("I", 10): 0.8,
             ("A", 9): 3.5, ("A", 10): 3.0, ("A", 11): 0.8, ("A", 12): 0.2,
-            ("P", 4): 0.8, ("P", 5): 1.2, ("P", 6): 0.9, ("P", 7): 0.6, ("P", 8): 0.4, ("P", 9): 0.3,
+            ("P", 4): 0.8, ("P", 5): 1.2, ("P", 6): 0.9, ("P", 7): 0.9, ("P", 8): 0.4, ("P", 9): 0.3,
             ("P", 10): 0.2, ("P", 11): 0.15, ("P", 12): 0.1,
             ("N", 5): 0.6, ("N", 6): 1.5, ("N", 7): 2.2, ("N", 8): 2.0, ("N", 9): 0.8,
         },
@@ -77,7 +80,7 @@ PROFILES = {
                   "2,2,4-Trimethylpentane": 4.0, "Benzene": 0.6},
         "classes": {
             ("I", 7): 3.5, ("I", 8): 2.5, ("I", 9): 1.2, ("I", 10): 0.4,
-            ("P", 4): 0.6, ("P", 5): 2.5, ("P", 6): 1.5, ("P", 7): 0.8, ("P", 8): 0.4, ("P", 9): 0.3,
+            ("P", 4): 0.6, ("P", 5): 2.5, ("P", 6): 1.5, ("P", 7): 1.4, ("P", 8): 0.4, ("P", 9): 0.3,
             ("P", 10): 0.2, ("P", 11): 0.15, ("P", 12): 0.1,
             ("N", 5): 1.2, ("N", 6): 2.0, ("N", 7): 2.0, ("N", 8): 1.0, ("N", 9): 0.4,
             ("A", 9): 2.5, ("A", 10): 2.0, ("A", 11): 0.5,
@@ -94,7 +97,7 @@ PROFILES = {
         "classes": {
             ("I", 4): 0.5, ("I", 5): 1.0, ("I", 6): 5.0, ("I", 7): 2.5, ("I", 8): 3.5, ("I", 9): 1.2,
             ("I", 10): 0.4,
-            ("P", 4): 0.8, ("P", 5): 1.5, ("P", 6): 1.0, ("P", 7): 0.6, ("P", 8): 0.4, ("P", 9): 0.3,
+            ("P", 4): 0.8, ("P", 5): 1.5, ("P", 6): 1.0, ("P", 7): 1.4, ("P", 8): 0.4, ("P", 9): 0.3,
             ("P", 10): 0.2, ("P", 11): 0.15, ("P", 12): 0.1,
             ("A", 9): 3.0, ("A", 10): 2.5, ("A", 11): 0.6,
             ("O", 5): 1.8, ("O", 6): 2.5, ("O", 7): 2.0, ("O", 8): 1.0,
@@ -109,7 +112,7 @@ PROFILES = {
         "classes": {
             ("I", 4): 0.5, ("I", 5): 1.0, ("I", 6): 5.5, ("I", 7): 3.0, ("I", 8): 3.5, ("I", 9): 1.2,
             ("I", 10): 0.4,
-            ("P", 4): 0.8, ("P", 5): 1.5, ("P", 6): 1.0, ("P", 7): 0.6, ("P", 8): 0.4, ("P", 9): 0.3,
+            ("P", 4): 0.8, ("P", 5): 1.5, ("P", 6): 1.0, ("P", 7): 1.4, ("P", 8): 0.4, ("P", 9): 0.3,
             ("P", 10): 0.2, ("P", 11): 0.15, ("P", 12): 0.1,
             ("A", 9): 3.0, ("A", 10): 2.5, ("A", 11): 0.6,
             ("O", 5): 1.8, ("O", 6): 2.3, ("O", 7): 1.8, ("O", 8): 1.0,
@@ -248,10 +251,39 @@ def problems_of(found, where, pp_times):
     return out
 
 
+# The trace put between a reference and a higher neighbour: well above Up min, well below any
+# reference.
+FILL_PCT = 0.04
+
+
+def fill_between(subs, mass, where, ref, j):
+    """Adds FILL_PCT of a library substance eluting between reference ref and the marked peak
+    j + 1 next to it, clear of both; False when none fits."""
+    by_name = {s.en: s for s in subs}
+    beside = [by_name[n].ri for n, w in where.items() if w == j + 1]
+    if not beside:
+        return False
+    r = by_name[ref].ri
+    nb = sum(beside) / len(beside)
+    lo, hi = (r + REF_GAP, nb - 1.0) if r < nb else (nb + 1.0, r - REF_GAP)
+    shadowed = {s.en for i, s in enumerate(subs) if i > 0 and abs(s.ri - subs[i - 1].ri) < 0.05}
+    fits = [s for s in subs if lo <= s.ri <= hi and s.group != "X" and s.en not in mass
+            and s.en not in shadowed and all(abs(s.ri - by_name[n].ri) >= 1.0 for n in mass)]
+    if not fits:
+        return False
+    middle = (lo + hi) / 2.0
+    chosen = min(fits, key=lambda s: (abs(s.ri - middle), s.en))
+    mass[chosen.en] = FILL_PCT
+    return True
+
+
 def settle(subs, kind, mass, column, pp_times):
     """Lowers or removes what stands in the way of the references until the program places
-    every one of them on its own peak."""
-    for _ in range(15):
+    every one of them on its own peak. A reference lower than its neighbour first gets a trace
+    of a library substance between the two (a real gasoline has one there nearly everywhere), so
+    that the neighbour keeps its share; only where none fits does the neighbour shrink."""
+    filled = set()
+    for _ in range(30):
         found, where = synthesis(subs, kind, mass, column)
         problems = problems_of(found, where, pp_times)
         unseen = [n for n, w in where.items() if w == 0 and n not in REFERENCES]
@@ -267,9 +299,12 @@ def settle(subs, kind, mass, column, pp_times):
                     mass.pop(n, None)
             else:
                 for j in culprits:
+                    if what == "lower" and (ref, j) not in filled and fill_between(subs, mass, where, ref, j):
+                        filled.add((ref, j))
+                        continue
                     for n, w in list(where.items()):
                         if w == j + 1 and n not in REFERENCES and n in mass:
-                            mass[n] *= 0.6
+                            mass[n] *= 0.8
                     if any(where[r] == j + 1 for r in REFERENCES):
                         mass[ref] *= 1.3
         mass = normalised(mass)
