@@ -18,6 +18,7 @@
 #include <system_error>
 #include <thread>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -147,8 +148,12 @@ std::vector<int> syncSideBySide(const std::vector<int>& fds, int (*sync)(int))
     auto one = [&](std::size_t i) { errors[i] = sync(fds[i]) != 0 ? errno : 0; };
     std::vector<std::thread> threads;
     threads.reserve(fds.size());
-    std::size_t inline_from = fds.size();
-    for (std::size_t i = 1; i < fds.size(); ++i) {
+    // A file system in memory has nothing to wait for: a thread would only cost its start.
+    struct statfs fs {};
+    constexpr decltype(fs.f_type) kTmpfs = 0x01021994, kRamfs = static_cast<decltype(fs.f_type)>(0x858458f6);
+    const bool inMemory = !fds.empty() && ::fstatfs(fds[0], &fs) == 0 && (fs.f_type == kTmpfs || fs.f_type == kRamfs);
+    std::size_t inline_from = inMemory ? 1 : fds.size();
+    for (std::size_t i = 1; i < inline_from; ++i) {
         try {
             threads.emplace_back(one, i);
         } catch (const std::system_error&) {
