@@ -74,55 +74,97 @@ std::optional<Layout> layoutOf(std::span<const std::int16_t> words)
     return layoutOf(words, static_cast<qsizetype>(words.size()));
 }
 
-// A file's words, read in one go into a buffer of its own: the loader reduces them from there,
-// with no byte array and no word vector in between.
+// A file's words, read into a buffer of its own in pieces: the loader reduces each piece while it
+// is still in the processor's cache, with no byte array and no word vector in between. The first
+// piece is read when the file is opened and the rest by readRest, so that the header decides the
+// reduction before the rest is read. A file that gets shorter while it is read is taken as read.
 class FileWords {
 public:
-    explicit FileWords(const QString& path)
+    explicit FileWords(const QString& path) : path_(path), file_(path)
     {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throwIoError(path, f.errorString());
-        if (f.isSequential()) {
-            const QByteArray bytes = f.readAll();
-            if (f.error() != QFileDevice::NoError) throwIoError(path, f.errorString());
-            take(bytes.constData(), bytes.size());
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throwIoError(path, file_.errorString());
+        if (file_.isSequential()) {
+            const QByteArray bytes = file_.readAll();
+            if (file_.error() != QFileDevice::NoError) throwIoError(path, file_.errorString());
+            count_ = static_cast<std::size_t>(bytes.size() / 2);
+            words_ = std::make_unique_for_overwrite<std::int16_t[]>(std::max<std::size_t>(count_, 1));
+            std::memcpy(words_.get(), bytes.constData(), 2 * count_);
+            fromLittleEndian(0, count_);
+            have_ = count_;
             return;
         }
-        count_ = static_cast<std::size_t>(f.size() / 2);
+        count_ = static_cast<std::size_t>(file_.size() / 2);
         words_ = std::make_unique_for_overwrite<std::int16_t[]>(std::max<std::size_t>(count_, 1));
-        char* to = reinterpret_cast<char*>(words_.get());
-        const qint64 want = static_cast<qint64>(2 * count_);
-        qint64 got = 0;
-        while (got < want) {
-            const qint64 n = f.read(to + got, want - got);
-            if (n < 0) throwIoError(path, f.errorString());
-            if (n == 0) break;  // the file got shorter while it was read
-            got += n;
-        }
-        count_ = static_cast<std::size_t>(got / 2);
-        fromLittleEndian();
+        readTo(std::min(count_, kPieceWords));
     }
+    // The file's words, as many as its size tells until it is read whole.
     std::size_t size() const { return count_; }
+    bool complete() const { return have_ == count_; }
+    // Words read so far, from the start.
+    std::size_t read() const { return have_; }
     const std::int16_t* data() const { return words_.get(); }
+    // Word i, among those read so far.
     std::int16_t operator[](std::size_t i) const { return words_[i]; }
+    // All words, once complete; before, only the header (within the first piece) may be read.
     operator std::span<const std::int16_t>() const { return {words_.get(), count_}; }
+    // Word i (below size()), read on its own when the pieces have not reached it yet; 0 when the
+    // file got shorter than that, size() then tells its new length.
+    std::int16_t wordAt(std::size_t i)
+    {
+        if (i < have_) return words_[i];
+        std::int16_t word = 0;
+        if (!file_.seek(static_cast<qint64>(2 * i))) throwIoError(path_, file_.errorString());
+        const qint64 n = file_.read(reinterpret_cast<char*>(&word), 2);
+        if (n < 0) throwIoError(path_, file_.errorString());
+        if (!file_.seek(static_cast<qint64>(2 * have_))) throwIoError(path_, file_.errorString());
+        if (n == 2) return qFromLittleEndian(word);
+        readRest([](std::size_t) {});
+        return 0;
+    }
+    // Reads the rest piece by piece; take(n) is called after each piece with the number of words
+    // read so far.
+    template <class Take>
+    void readRest(Take take)
+    {
+        while (have_ < count_) {
+            readTo(std::min(count_, have_ + kPieceWords));
+            take(have_);
+        }
+    }
 
 private:
-    void take(const char* bytes, qsizetype n)
+    // 64 blocks: a quarter of a megabyte, which the processor keeps at hand while it is reduced.
+    static constexpr std::size_t kPieceWords = 64 * kHrmBlockWords;
+
+    void readTo(std::size_t to)
     {
-        count_ = static_cast<std::size_t>(n / 2);
-        words_ = std::make_unique_for_overwrite<std::int16_t[]>(std::max<std::size_t>(count_, 1));
-        std::memcpy(words_.get(), bytes, 2 * count_);
-        fromLittleEndian();
+        char* at = reinterpret_cast<char*>(words_.get() + have_);
+        const auto want = static_cast<qint64>(2 * (to - have_));
+        qint64 got = 0;
+        while (got < want) {
+            const qint64 n = file_.read(at + got, want - got);
+            if (n < 0) throwIoError(path_, file_.errorString());
+            if (n == 0) {  // the file got shorter while it was read
+                to = have_ + static_cast<std::size_t>(got / 2);
+                count_ = to;
+                break;
+            }
+            got += n;
+        }
+        fromLittleEndian(have_, to);
+        have_ = to;
     }
-    void fromLittleEndian()
+    void fromLittleEndian(std::size_t from, std::size_t to)
     {
         if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
-            for (std::size_t i = 0; i < count_; ++i) words_[i] = qFromLittleEndian(words_[i]);
+            for (std::size_t i = from; i < to; ++i) words_[i] = qFromLittleEndian(words_[i]);
     }
 
+    QString path_;
+    QFile file_;
     std::unique_ptr<std::int16_t[]> words_;
-    std::size_t count_ = 0;
+    std::size_t count_ = 0;  // words of the file
+    std::size_t have_ = 0;   // words read, from the start
 };
 
 QString promisesTooMuch() { return tr8("заголовок обещает больше комментария и отметок, чем есть в файле"); }
@@ -250,37 +292,68 @@ inline std::int16_t groupOf(const std::int16_t* group, int w, const GroupDivisor
 
 std::int16_t groupValue(const std::int16_t* group, int w) { return groupOf(group, w, GroupDivisor(std::max(1, w - 2))); }
 
-int reduceSignal(std::span<const std::int16_t> words, int w, std::array<std::int16_t, 32769>& samples)
-{
-    if (w < 1 || w > kHrmBlockWords) return 0;
-    const int perBlock = kHrmBlockWords / w;
-    const int headerGroups = kHrmHeaderWords / w;
-    const std::size_t total = words.size();
-    const GroupDivisor divisor(std::max(1, w - 2));
-    int highest = 0;
-    for (std::size_t at = 0, b = 0; at < total; at += kHrmBlockWords, ++b) {
-        // Whole blocks are reduced where they lie. A short last block keeps, behind the file's
-        // end, the words of the block before it (zeros when it is the first).
-        const std::int16_t* block = words.data() + at;
-        std::array<std::int16_t, kHrmBlockWords> lastBlock;
-        if (total - at < kHrmBlockWords) {
-            const std::size_t n = total - at;
-            std::copy_n(block, n, lastBlock.begin());
-            if (at == 0) std::fill(lastBlock.begin() + static_cast<std::ptrdiff_t>(n), lastBlock.end(), std::int16_t{0});
-            else std::copy(block - kHrmBlockWords + n, block, lastBlock.begin() + static_cast<std::ptrdiff_t>(n));
-            block = lastBlock.data();
-        }
-        const std::int64_t first = static_cast<std::int64_t>(b) * perBlock + 1 - headerGroups;
-        // groups that would give a number below 1 lie in the header and are dropped
-        const int from = static_cast<int>(std::clamp<std::int64_t>(2 - first, 1, perBlock + 1));
-        for (int j = from; j <= perBlock; ++j) {
-            const std::int64_t number = first + j - 1;
-            if (number > kMaxSamples) return highest;
-            samples[static_cast<std::size_t>(number)] = groupOf(block + (j - 1) * w, w, divisor);
-            highest = static_cast<int>(number);
+namespace {
+
+// The reduction of a file's blocks into signal samples, block after block as their words come:
+// upTo(n) reduces every block whose words lie within the first n words of the file.
+class BlockReducer {
+public:
+    BlockReducer(const std::int16_t* words, std::size_t total, int w, std::array<std::int16_t, 32769>& samples)
+        : words_(words), total_(total), w_(w), perBlock_(kHrmBlockWords / std::max(1, w)),
+          headerGroups_(kHrmHeaderWords / std::max(1, w)), divisor_(std::max(1, w - 2)), samples_(samples),
+          done_(w < 1 || w > kHrmBlockWords)
+    {
+    }
+
+    void upTo(std::size_t have)
+    {
+        for (; !done_ && at_ < total_; at_ += kHrmBlockWords, ++b_) {
+            const std::size_t n = std::min<std::size_t>(kHrmBlockWords, total_ - at_);
+            if (at_ + n > have) return;
+            // Whole blocks are reduced where they lie. A short last block keeps, behind the
+            // file's end, the words of the block before it (zeros when it is the first).
+            const std::int16_t* block = words_ + at_;
+            std::array<std::int16_t, kHrmBlockWords> lastBlock;
+            if (n < kHrmBlockWords) {
+                std::copy_n(block, n, lastBlock.begin());
+                if (at_ == 0) std::fill(lastBlock.begin() + static_cast<std::ptrdiff_t>(n), lastBlock.end(), std::int16_t{0});
+                else std::copy(block - kHrmBlockWords + n, block, lastBlock.begin() + static_cast<std::ptrdiff_t>(n));
+                block = lastBlock.data();
+            }
+            const std::int64_t first = static_cast<std::int64_t>(b_) * perBlock_ + 1 - headerGroups_;
+            // groups that would give a number below 1 lie in the header and are dropped
+            const int from = static_cast<int>(std::clamp<std::int64_t>(2 - first, 1, perBlock_ + 1));
+            for (int j = from; j <= perBlock_; ++j) {
+                const std::int64_t number = first + j - 1;
+                if (number > kMaxSamples) {
+                    done_ = true;
+                    return;
+                }
+                samples_[static_cast<std::size_t>(number)] = groupOf(block + (j - 1) * w_, w_, divisor_);
+                highest_ = static_cast<int>(number);
+            }
         }
     }
-    return highest;
+    int highest() const { return highest_; }
+
+private:
+    const std::int16_t* words_;
+    std::size_t total_;
+    int w_, perBlock_, headerGroups_;
+    GroupDivisor divisor_;
+    std::array<std::int16_t, 32769>& samples_;
+    bool done_;
+    std::size_t at_ = 0, b_ = 0;
+    int highest_ = 0;
+};
+
+}  // namespace
+
+int reduceSignal(std::span<const std::int16_t> words, int w, std::array<std::int16_t, 32769>& samples)
+{
+    BlockReducer reducer(words.data(), words.size(), w, samples);
+    reducer.upTo(words.size());
+    return reducer.highest();
 }
 
 SignalReduction signalReduction(std::int64_t R, long double f, std::int64_t tf)
@@ -322,8 +395,7 @@ void loadChromatogram(Program& p)
     p.state.signalStale = true;
     const QString path = currentHrmPath(p);
     const QString name = QFileInfo(path).fileName();
-    const FileWords words(path);
-    const auto W = static_cast<std::int64_t>(words.size());
+    FileWords words(path);
 
     auto refuse = [&](const QString& text) {
         p.state.processingBlocked = 1;
@@ -333,34 +405,53 @@ void loadChromatogram(Program& p)
         refuse(tr8("Файл ") + name + tr8(" не загружен: ") + cause);
     };
 
-    if (const HrmProblem problem = hrmHeaderProblem(words); !problem.none())
-        return refuse(hrmRefusal(path, problem));
-    const long double f = toReal6(adcFrequencyOfWord(words[0]));
+    // The header decides the reduction; the signal is then reduced as the rest of the file comes
+    // in. Should the file get shorter meanwhile, it is taken as read and decided again.
+    auto c = std::make_unique<Chromatogram>();
+    std::int64_t W = 0, L = 0, M = 0, R = 0, tf = 0, w = 0;
+    long double f = 0;
+    SignalReduction reduction;
+    for (;;) {
+        W = static_cast<std::int64_t>(words.size());
+        if (const HrmProblem problem = hrmHeaderProblem(words); !problem.none())
+            return refuse(hrmRefusal(path, problem));
+        f = toReal6(adcFrequencyOfWord(words[0]));
 
-    std::int64_t tf = p.method.filterTimeMs;
-    const Layout layout = *layoutOf(words);
-    const std::int64_t L = layout.L;
-    const std::int64_t M = layout.M;
-    if (M > 0 && p.method.markingMode == 2) {
-        tf = words[static_cast<std::size_t>(W - 1)];
-        // Тф 0 or below would turn into a 0 in the settings and the next method file.
-        if (tf < 1) return refuseAs(tr8("Тф в файле ") + QString::number(tf) + tr8(" мс, допустимо не меньше 1 мс"));
-    }
+        tf = p.method.filterTimeMs;
+        const Layout layout = *layoutOf(words);
+        L = layout.L;
+        M = layout.M;
+        if (M > 0 && p.method.markingMode == 2) {
+            tf = words.wordAt(static_cast<std::size_t>(W - 1));
+            if (static_cast<std::int64_t>(words.size()) != W) continue;
+            // Тф 0 or below would turn into a 0 in the settings and the next method file.
+            if (tf < 1) return refuseAs(tr8("Тф в файле ") + QString::number(tf) + tr8(" мс, допустимо не меньше 1 мс"));
+        }
 
-    const std::int64_t R = W - kHrmHeaderWords - L - 3 * M - 1;
-    const SignalReduction reduction = signalReduction(R, f, tf);
-    const std::int64_t w = reduction.decimation;
-    tf = reduction.filterTimeMs;
-    if (!reduction.loadable) {
-        // Name the bound that is broken: past 255 the decimation, otherwise the 16-bit Тф.
-        const QString detail =
-            w > kMaxDecimation
-                ? tr8("Тф ") + QString::number(tf) + tr8(" мс, прореживание ") + QString::number(w) +
-                      tr8(", допустимо не больше 255")
-                : tr8("Тф ") + QString::number(tf) + tr8(" мс, допустимо не больше 32767 мс");
-        return refuseAs(reduction.tooLong
-                            ? tr8("запись слишком длинна для сигнала из 32768 точек (") + detail + QLatin1Char(')')
-                            : detail);
+        R = W - kHrmHeaderWords - L - 3 * M - 1;
+        reduction = signalReduction(R, f, tf);
+        w = reduction.decimation;
+        tf = reduction.filterTimeMs;
+        if (!reduction.loadable) {
+            // Name the bound that is broken: past 255 the decimation, otherwise the 16-bit Тф.
+            const QString detail =
+                w > kMaxDecimation
+                    ? tr8("Тф ") + QString::number(tf) + tr8(" мс, прореживание ") + QString::number(w) +
+                          tr8(", допустимо не больше 255")
+                    : tr8("Тф ") + QString::number(tf) + tr8(" мс, допустимо не больше 32767 мс");
+            return refuseAs(reduction.tooLong
+                                ? tr8("запись слишком длинна для сигнала из 32768 точек (") + detail + QLatin1Char(')')
+                                : detail);
+        }
+        if (words.complete()) {
+            reduceSignal(words, static_cast<int>(w), c->samples);
+            break;
+        }
+        BlockReducer reducer(words.data(), static_cast<std::size_t>(W), static_cast<int>(w), c->samples);
+        reducer.upTo(words.read());
+        words.readRest([&reducer](std::size_t n) { reducer.upTo(n); });
+        if (static_cast<std::int64_t>(words.size()) == W) break;
+        c->samples.fill(0);
     }
     if (reduction.tooLong) p.ui.inform(tr8("Файл велик. Тф устанавливается ") + fmtI(tf, 4) + tr8(" мс"));
 
@@ -393,7 +484,6 @@ void loadChromatogram(Program& p)
         }
     }
 
-    auto c = std::make_unique<Chromatogram>();
     c->fileName = p.chrom.fileName;
     c->dataFolder = p.chrom.dataFolder;
     c->comment = p.chrom.comment;
@@ -411,7 +501,6 @@ void loadChromatogram(Program& p)
     c->passportFactor = toReal6(std::exp(words[9] / 1000.0L));
     c->smCode = static_cast<std::uint8_t>(words[12] & 0xFF);
     c->rangeExponent = static_cast<std::uint8_t>(words[17] & 0xFF);
-    reduceSignal(words, static_cast<int>(w), c->samples);
 
     const std::int16_t offset = c->samples[8];
     for (int i = 1; i <= sampleCount; ++i)

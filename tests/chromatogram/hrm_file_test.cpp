@@ -225,6 +225,43 @@ TEST(HrmReduction, SameSamplesAsAPlainBlockByBlockReading)
     }
 }
 
+TEST_F(HrmFiles, LargeFilesGiveTheSamplesOfTheirWholeWords)
+{
+    // Files read in pieces, with sizes beside the places where the pieces end: the signal is the
+    // reduction of all the file's words at once, offset by its sample 8, whatever the decimation.
+    struct Case { int rawWords; std::int16_t frequencyWord, filterTimeMs; int marks; };
+    const Case cases[] = {
+        {131072 - 21, 100, 40, 0}, {131072 - 20, 100, 40, 0}, {131072 + 2049, 100, 50, 3},
+        {2 * 131072 + 1, 50, 180, 0}, {300000, 25, 440, 5}, {32 * 32768 - 64, 12, 2560, 0},
+    };
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> word(-2000, 2000);
+    for (const Case& c : cases) {
+        HrmSpec s;
+        s.frequencyWord = c.frequencyWord;
+        for (int i = 0; i < c.rawWords; ++i) s.raw.push_back(static_cast<std::int16_t>(word(rng)));
+        s.comment = QStringLiteral("большой файл");
+        for (int m = 1; m <= c.marks; ++m) s.marks.push_back({std::uint16_t(10 * m), std::uint16_t(10 * m + 5), 'M'});
+        write(s);
+        p().method.filterTimeMs = c.filterTimeMs;
+        loadChromatogram(p());
+        ASSERT_EQ(p().state.processingBlocked, 0) << c.rawWords;
+        const std::vector<std::int16_t> words = fileWords();
+        std::array<std::int16_t, 32769> want{};
+        reduceSignal(words, p().chrom.decimation, want);
+        const std::int16_t offset = want[8];
+        for (int i = 1; i <= p().chrom.sampleCount; ++i)
+            want[std::size_t(i)] = static_cast<std::int16_t>(std::clamp(want[std::size_t(i)] - offset, -32768, 32767));
+        ASSERT_GT(p().chrom.decimation, 1) << c.rawWords;
+        EXPECT_EQ(p().chrom.sampleCount, c.rawWords / p().chrom.decimation) << c.rawWords;
+        for (int i = 1; i <= p().chrom.sampleCount; ++i)
+            ASSERT_EQ(p().chrom.samples[std::size_t(i)], want[std::size_t(i)]) << c.rawWords << " words, sample " << i;
+        EXPECT_EQ(p().peaks.peakCount, c.marks);
+        EXPECT_TRUE(said_.isEmpty()) << c.rawWords << ": " << said_.join(QLatin1Char('|')).toStdString();
+        said_.clear();
+    }
+}
+
 TEST_F(HrmFiles, SizeLimitOfAnEmptyFile)
 {
     // A trailing odd byte is no word: 201 bytes are the 100 words of 200.
