@@ -397,13 +397,15 @@ struct Differences {
 // carbon number. So a cell of the mass table, a class total and the aromatics and olefins by
 // volume may differ by what such clusters could move in or out of them (for each cluster across
 // cells, the larger of its part in the cell and its part elsewhere), beyond a base tolerance:
-// - a marked peak holding 0.3 % or more: 12 % of it, at least 0.1;
-constexpr double kPeakShare = 0.3, kPeakRelative = 0.12, kPeakFloor = 0.1;
-// - an overloaded peak and the peaks next to it, besides: 4 % of the overloaded peak. Its front
-//   stretches over its neighbours, and where a trace stands on it, the straight base line of
-//   their group gives the trace a slice of the front that the overloaded peak then lacks; the
-//   cells of both may move by as much;
-constexpr double kFrontShare = 0.04;
+// - a marked peak holding 0.3 % or more: 0.15 and 4 % of it (the straight base line under a group
+//   of touching peaks gives or takes about a tenth of a point at a peak of 0.5-1 %; the areas of
+//   the large peaks come back within a few tenths of a percent of themselves);
+constexpr double kPeakShare = 0.3, kPeakRelative = 0.04, kPeakFloor = 0.15;
+// - an overloaded peak and the peaks next to it, besides: 2.5 % of the overloaded peak. Its front
+//   stretches over its neighbours, and where a trace stands on it, the base line of their group
+//   gives the trace a slice of the front that the overloaded peak then lacks (1.7 % of toluene
+//   on the reformate); the cells of both may move by as much;
+constexpr double kFrontShare = 0.025;
 // - a cell of class and carbon number, a class total: 0.35 and 0.5 (such fronts, a few traces
 //   named after a library neighbour a second away);
 constexpr double kCell = 0.35, kClassTotal = 0.5;
@@ -502,11 +504,16 @@ TEST_P(DemoGasoline, ReportGivesBackItsComposition)
     for (auto it = members.cbegin(); it != members.cend(); ++it) {
         const QString& row = rows.value(it.key() - 1);
         const QString named = english.value(fieldFrom(row, 56).trimmed(), fieldFrom(row, 56).trimmed());
-        if (!it.value().contains(named)) otherNames << QStringLiteral("%1 %2 as %3").arg(it.key()).arg(it.value().join('+'), named);
         const double expected = peakMass.value(it.key());
+        if (!it.value().contains(named)) {
+            otherNames << QStringLiteral("%1 %2 as %3").arg(it.key()).arg(it.value().join('+'), named);
+            // A trace may take a library neighbour's name; a peak of weight may not.
+            if (expected >= kPeakShare)
+                diff.lines << QStringLiteral("peak %1 (%2): named %3").arg(it.key()).arg(it.value().join(QStringLiteral(" + ")), named);
+        }
         if (expected < kPeakShare) continue;
         diff.check(QStringLiteral("peak %1 (%2) %wt").arg(it.key()).arg(it.value().join(QStringLiteral(" + "))), expected,
-                   double(readReal(field(row, 34, 8))), std::max(kPeakFloor, kPeakRelative * expected) + frontAllowance(it.key()));
+                   double(readReal(field(row, 34, 8))), kPeakFloor + kPeakRelative * expected + frontAllowance(it.key()));
     }
     // Classes by carbon number and their totals, by mass.
     std::array<std::array<double, kReportMaxCarbon + 1>, kFuelClassCount> cells{};
