@@ -96,9 +96,15 @@ QString groupRowLabel(int group) { return QString::fromUtf8(kRowLabels[group]); 
 QString groupBarLabel(int group) { return QString::fromUtf8(kBarLabels[group]); }
 QString groupFileName(int group) { return QString::fromUtf8(kFileNames[group]); }
 
-QString groupFileNumber(long double x) { return fmtF(x, 7, 3); }
+QString groupFileNumber(long double x)
+{
+    // Most cells of a sample's tables are empty.
+    static const QString zero = fmtF(0.0L, 7, 3);
+    if (x == 0 && !std::signbit(x)) return zero;
+    return fmtF(x, 7, 3);
+}
 
-QString groupCellText(long double x) { return cellTextOf(x, fmtF(x, 7, 3)); }
+QString groupCellText(long double x) { return cellTextOf(x, groupFileNumber(x)); }
 
 namespace {
 

@@ -163,15 +163,32 @@ void runStages(Program& p, const BatchFile& file)
 
 namespace {
 
-// I(n, w) at the end of line, built in place.
-void appendI(QString& line, std::int64_t n, int w)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    const auto length = static_cast<int>(end - digits);
-    for (int i = length; i < w; ++i) line += QLatin1Char(' ');
-    line += QLatin1StringView(digits, length);
-}
+// The numbers of a peaks.txt line, built in one buffer before the line is made.
+class LineBuffer {
+public:
+    // I(n, w): n right-aligned in w characters, longer when it needs more.
+    void integer(std::int64_t n, int w)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        const auto length = static_cast<int>(end - digits);
+        for (int i = length; i < w; ++i) put(' ');
+        for (int i = 0; i < length; ++i) put(digits[i]);
+    }
+    void put(char c) { chars_[size_++] = QChar(QLatin1Char(c)); }
+    QString text(const QString& tail) const
+    {
+        QString line;
+        line.reserve(size_ + tail.size());
+        line.append(chars_, size_);
+        line += tail;
+        return line;
+    }
+
+private:
+    QChar chars_[160];  // 3 + 3 * 6 + 2 + 3 * 7 + 1 characters, each number at most 20 digits wide
+    qsizetype size_ = 0;
+};
 
 }  // namespace
 
@@ -180,20 +197,18 @@ QStringList peakLines(const PeakTable& t)
     QStringList lines;
     lines.reserve(t.peakCount);
     for (int k = 1; k <= t.peakCount; ++k) {
-        QString line;
-        line.reserve(48 + t.peakName[k].size());
-        appendI(line, k, 3);
-        appendI(line, t.peakStart[k], 6);
-        appendI(line, t.peakApex[k], 6);
-        appendI(line, t.peakEnd[k], 6);
-        line += QLatin1Char(' ');
-        line += QLatin1Char(t.peakKind[k]);
-        appendI(line, t.peakStartLevel[k], 7);
-        appendI(line, t.peakApexLevel[k], 7);
-        appendI(line, t.peakEndLevel[k], 7);
-        line += QLatin1Char(' ');
-        line += t.peakName[k];
-        lines << line;
+        LineBuffer b;
+        b.integer(k, 3);
+        b.integer(t.peakStart[k], 6);
+        b.integer(t.peakApex[k], 6);
+        b.integer(t.peakEnd[k], 6);
+        b.put(' ');
+        b.put(t.peakKind[k]);
+        b.integer(t.peakStartLevel[k], 7);
+        b.integer(t.peakApexLevel[k], 7);
+        b.integer(t.peakEndLevel[k], 7);
+        b.put(' ');
+        lines << b.text(t.peakName[k]);
     }
     return lines;
 }
