@@ -364,12 +364,44 @@ namespace {
 HeldFiles* openHeld = nullptr;
 // What a BackgroundCommit is writing, until its wait(): the other thread only reads it.
 const HeldFiles* writtenHeld = nullptr;
-// The thread of the running BackgroundCommit, joined before any other replacement.
-std::thread* writingThread = nullptr;
+
+}  // namespace
+
+// One background commit. Whoever comes first writes it: the thread started for it, or this
+// thread when it needs the files written before that thread got a processor, so that a busy
+// machine never makes the program wait for a thread that has not run yet.
+struct BackgroundCommit::Work {
+    std::unique_ptr<HeldFiles> held;
+    std::exception_ptr failure;
+    std::atomic<bool> claimed = false;
+    std::atomic<bool> done = false;
+
+    void write()
+    {
+        try {
+            replaceTogether(held->files);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.store(true);
+        done.notify_all();
+    }
+    // Returns when the files are written (or failed), writing them here if nobody has started.
+    void finish()
+    {
+        if (!claimed.exchange(true)) write();
+        done.wait(false);
+    }
+};
+
+namespace {
+
+// The running BackgroundCommit, finished before any other replacement.
+std::shared_ptr<BackgroundCommit::Work> writingWork;
 
 void letBackgroundFinish()
 {
-    if (writingThread && writingThread->joinable()) writingThread->join();
+    if (writingWork) writingWork->finish();
 }
 
 const HeldFile* heldFile(const QString& path)
@@ -455,12 +487,6 @@ void removeIfExists(const QString& path)
     if (!f.remove()) throwIoError(path, f.errorString());
 }
 
-struct BackgroundCommit::Work {
-    std::unique_ptr<HeldFiles> held;
-    std::exception_ptr failure;
-    std::thread thread;
-};
-
 BackgroundCommit::BackgroundCommit() = default;
 
 BackgroundCommit::~BackgroundCommit()
@@ -477,26 +503,26 @@ void BackgroundCommit::start(ActionFiles& action)
     wait();
     openHeld = nullptr;
     letBackgroundFinish();
-    work_ = std::make_unique<Work>();
+    work_ = std::make_shared<Work>();
     work_->held = std::move(action.held_);
     writtenHeld = work_->held.get();
-    Work* w = work_.get();
-    w->thread = std::thread([w] {
-        try {
-            replaceTogether(w->held->files);
-        } catch (...) {
-            w->failure = std::current_exception();
-        }
-    });
-    writingThread = &w->thread;
+    writingWork = work_;
+    // The thread keeps the work alive: it may get a processor only after the work was done here.
+    // Without a thread of its own (none could be made) the work is done at wait().
+    try {
+        std::thread([w = work_] {
+            if (!w->claimed.exchange(true)) w->write();
+        }).detach();
+    } catch (const std::system_error&) {
+    }
 }
 
 void BackgroundCommit::wait()
 {
     if (!work_) return;
-    const std::unique_ptr<Work> w = std::move(work_);
-    if (w->thread.joinable()) w->thread.join();
-    if (writingThread == &w->thread) writingThread = nullptr;
+    const std::shared_ptr<Work> w = std::move(work_);
+    w->finish();
+    if (writingWork == w) writingWork.reset();
     if (writtenHeld == w->held.get()) writtenHeld = nullptr;
     if (w->failure) std::rethrow_exception(w->failure);
 }

@@ -62,9 +62,10 @@ public:
     // at once when nothing was started.
     void wait();
 
+    struct Work;  // what one start() writes, shared with the thread started for it
+
 private:
-    struct Work;
-    std::unique_ptr<Work> work_;
+    std::shared_ptr<Work> work_;
 };
 
 // Replaces (or creates) path with bytes, at once when no ActionFiles scope is open, else held

@@ -182,3 +182,51 @@ TEST(FileReplace, RefusedFolderIsNeverWritten)
     replaceFile(other.filePath("x"), "y");  // another folder is not concerned
     EXPECT_EQ(readWholeFile(other.filePath("x")), QByteArray("y"));
 }
+
+// A commit written in the background: the next action reads the files it holds, and its own
+// commit comes after it; a failure is thrown from wait() with the file and the cause.
+TEST(BackgroundCommit, TheNextActionReadsWhatItHoldsAndCommitsAfterIt)
+{
+    QTemporaryDir dir;
+    const QString pp = dir.filePath("pp"), tabl = dir.filePath("tabl.txt"), tablr = dir.filePath("tablr.txt");
+    replaceFile(pp, "old pp");
+    BackgroundCommit writing;
+    {
+        ActionFiles first;
+        replaceFile(pp, "pp of the first file");
+        writeTextLines(tabl, {QStringLiteral("first")});
+        writing.start(first);
+    }
+    {
+        ActionFiles second;
+        EXPECT_EQ(readWholeFile(pp), QByteArray("pp of the first file"));
+        EXPECT_EQ(readTextLines(tabl), QStringList{QStringLiteral("first")});
+        EXPECT_TRUE(fileExists(tabl));
+        writeTextLines(tabl, {QStringLiteral("second")});
+        replaceFile(tablr, "r");
+        EXPECT_EQ(readTextLines(tabl), QStringList{QStringLiteral("second")});
+        writing.wait();
+        second.commit();
+    }
+    EXPECT_EQ(readWholeFile(pp), QByteArray("pp of the first file"));
+    EXPECT_EQ(readTextLines(tabl), QStringList{QStringLiteral("second")});
+    EXPECT_EQ(entries(dir.path()), (QStringList{"pp", "tabl.txt", "tablr.txt"}));
+
+    {
+        ActionFiles failing;
+        replaceFile(pp, "never");
+        replaceFile(dir.filePath("missing/stt"), "key");  // its folder does not exist
+        writing.start(failing);
+    }
+    EXPECT_EQ(readWholeFile(pp), QByteArray("never"));  // held until the writing is over
+    try {
+        writing.wait();
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_TRUE(e.message().contains(dir.filePath("missing/stt")));
+        EXPECT_TRUE(e.message().contains(QString::fromLocal8Bit(strerror(ENOENT))));
+    }
+    EXPECT_EQ(readWholeFile(pp), QByteArray("pp of the first file"));
+    EXPECT_EQ(entries(dir.path()), (QStringList{"pp", "tabl.txt", "tablr.txt"}));
+    writing.wait();  // nothing left to wait for
+}
