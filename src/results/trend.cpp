@@ -256,7 +256,13 @@ void plotTrend(Program& p, int column)
     if (t.view != BaseView::Table || column < 1 || column > t.columnCount) return;
     t.trendName = cut(t.grid.cell(0, column), 32);
     t.trendValue.assign(t.rowCount + 1, 0);
-    for (int r = 1; r <= t.rowCount; ++r) t.trendValue[r] = toReal6(readReal(t.grid.cell(static_cast<std::size_t>(r), column)));
+    // Each cell is read through one buffer, refilled row after row, rather than a string of its own.
+    QString cell;
+    for (int r = 1; r <= t.rowCount; ++r) {
+        cell.resize(0);
+        cell.append(t.grid.cellView(static_cast<std::size_t>(r), column));
+        t.trendValue[r] = toReal6(readReal(cell));
+    }
     t.view = BaseView::Trend;
     drawOverview(p);
 }
