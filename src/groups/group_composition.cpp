@@ -190,10 +190,10 @@ GroupComposition runGroupComposition(const GroupInputs& in)
     return r;
 }
 
-void computeGroupComposition(Program& p)
+bool computeGroupComposition(Program& p)
 {
-    if (p.state.viewState != 4) return;
-    if (!peakTableMayBeUsed(p, QStringLiteral("Групповой состав не рассчитан"))) return;
+    if (p.state.viewState != 4) return true;
+    if (!peakTableMayBeUsed(p, QStringLiteral("Групповой состав не рассчитан"))) return true;
     GroupInputs in;
     in.programDir = p.programDir;
     in.russianNames = p.settings.russianNames;
@@ -207,15 +207,18 @@ void computeGroupComposition(Program& p)
     p.ui.refresh(Window::Groups);
     // Without the octane table only the РМ number is lost: the user is told which file failed
     // and why, and still sees the tables computed above; tablr.txt then has its 21 lines.
+    bool complete = true;
     try {
         tablr << rmOctaneLine(p.programDir, p.settings.russianNames, p.composition);
     } catch (const IoError& e) {
         p.ui.inform(e.message());
+        complete = false;
     }
     writeTextLines(findCi(p.programDir, QStringLiteral("tablr.txt")), tablr);
     action.commit();
     p.ui.refresh(Window::Groups);
     p.ui.show(Window::Groups);
+    return complete;
 }
 
 namespace {

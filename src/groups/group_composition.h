@@ -85,8 +85,10 @@ void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposit
 QString rmOctaneLine(const QString& programDir, bool russianNames, GroupComposition& result);
 
 // The whole run as the key R starts it: nothing unless viewState is 4; then the run, the РМ step,
-// and the window shown. Stores the result in p.composition.
-void computeGroupComposition(Program& p);
+// and the window shown. Stores the result in p.composition. Returns false when tablr.txt was
+// written without its РМ line because the octane bins could not be read (the user was told why);
+// true otherwise, also when there was nothing to compute.
+bool computeGroupComposition(Program& p);
 
 // The percent between two scale lines of a bar chart with the given number of lines: 10, or the
 // next step up (20, 25, 50, 100) whose top line holds the largest bar.

@@ -165,4 +165,18 @@ TEST(BatchConvert, ANumberNoRealHoldsInTheLibraryOrTheBinsIsToldByItsFileAndLine
     EXPECT_TRUE(err.contains(bins)) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("строка 6"))) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("Real6"))) << err.toStdString();
+    // tablr.txt without its РМ line is not a finished --groups: the run does not end as a success.
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("octane number not computed"))) << err.toStdString();
+    EXPECT_EQ(readTextLines(ws + QStringLiteral("/tablr.txt")).size(), 21);
+
+    // Without the bins file at all the same; with it back the run succeeds.
+    QFile::remove(bins);
+    err = run();
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("octane number not computed"))) << err.toStdString();
+    replaceFile(bins, goodBins);
+    err = run();
+    EXPECT_EQ(exitCode, 0) << err.toStdString();
+    EXPECT_EQ(readTextLines(ws + QStringLiteral("/tablr.txt")).size(), 22);
 }

@@ -119,7 +119,9 @@ FileRoad computeFile(Program& p, const BatchOptions& options, const QString& pat
     // As St in the peak table: the standard's column of piano.dat from this chromatogram.
     if (convert) convertToStandard(p);
     // As R in the peak table: tablr.txt in the program directory.
-    if (groups) computeGroupComposition(p);
+    // A composition without its РМ line is not what --groups asked for: the file counts as not
+    // processed, so the exit status does not report it as done.
+    const bool groupsComplete = !groups || computeGroupComposition(p);
     if (boiling && options.outDir.isEmpty()) computeBoilingCurves(p);
     if (!options.outDir.isEmpty()) runStages(p, {options, outDir, listed});
     FileRoad road{QStringLiteral("%1 peaks").arg(listed.peakCount), true};
@@ -128,6 +130,10 @@ FileRoad computeFile(Program& p, const BatchOptions& options, const QString& pat
         road.processed = false;
     } else if (table) {
         road.line += QStringLiteral(", %1 identified").arg(identifiedPeakCount(p));
+    }
+    if (!groupsComplete) {
+        road.line += QStringLiteral(", octane number not computed");
+        road.processed = false;
     }
     return road;
 }
