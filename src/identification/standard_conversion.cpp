@@ -64,9 +64,12 @@ QStringList convertedLibrary(const Program& p, const QStringList& library, QStri
         while (!matched) {
             if (buffer.size() == kConversionWindow) return fail(QStringLiteral("Много неопознанных веществ"));
             // Past the end of the library the lines read as empty, so a missing name ends here too.
-            buffer << (i < library.size() ? library[i] : QString());
+            // Such a line names nothing: an empty peak name (a reference cut out of a damaged pp)
+            // must not match it and add a nameless substance to the library.
+            const bool inLibrary = i < library.size();
+            buffer << (inLibrary ? library[i] : QString());
             ++i;
-            matched = libraryName(buffer.last(), russian) == t.peakName[c];
+            matched = inLibrary && libraryName(buffer.last(), russian) == t.peakName[c];
         }
         const long double time = sampleTimeSec(p.chrom, t.peakApex[c]);
         const long double index = fileRetentionIndex(buffer.last());

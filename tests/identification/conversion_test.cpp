@@ -89,16 +89,22 @@ TEST_F(Conversion, KnownConditionsReplaceTheirColumnInPlace)
               QStringList({other, key, "-", A + f0 + "   255.0" + f2, B + f0 + "*  300.0"}));
 }
 
+// A name the library lacks, and an empty one (a reference cut out of a damaged pp): neither is
+// matched by the empty lines read past the library's end, so no nameless line is added.
 TEST_F(Conversion, NameMissingFromTheLibraryChangesNothing)
 {
     const QStringList library{"-", A, B, C};
-    write("piano.dat", library);
-    namePeaks({{"Пентан", 300}, {"Неведомое", 350}});
-    convertToStandard(p);
-    EXPECT_EQ(said, QStringList{"Много неопознанных веществ"});
-    EXPECT_EQ(read("piano.dat"), library);
-    EXPECT_FALSE(exists("piano.bak"));
-    EXPECT_FALSE(exists("z"));
+    for (const QString& missing : {QStringLiteral("Неведомое"), QString()}) {
+        SCOPED_TRACE(missing.toStdString());
+        write("piano.dat", library);
+        said.clear();
+        namePeaks({{"Пентан", 300}, {missing, 350}});
+        convertToStandard(p);
+        EXPECT_EQ(said, QStringList{"Много неопознанных веществ"});
+        EXPECT_EQ(read("piano.dat"), library);
+        EXPECT_FALSE(exists("piano.bak"));
+        EXPECT_FALSE(exists("z"));
+    }
 }
 
 TEST_F(Conversion, AtMost64LinesUpToANamedPeak)
