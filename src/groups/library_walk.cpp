@@ -5,8 +5,6 @@
 #include "groups/group_sums.h"
 #include "identification/library.h"
 
-#include <mutex>
-
 namespace ze6r {
 
 LibraryFields::LibraryFields(QStringList lines, bool russian)
@@ -36,25 +34,10 @@ bool sameLines(const QStringList& a, const QStringList& b)
 
 std::shared_ptr<const LibraryFields> groupLibrary(const QString& programDir, bool russian)
 {
-    static std::mutex mutex;
-    static QString lastPath;
-    static QStringList lastText;  // the text files' list the fields were read from
-    static std::shared_ptr<const LibraryFields> last;
+    static DecodedTextFile<std::shared_ptr<const LibraryFields>> kept;
     const QString path = findCi(programDir, QStringLiteral("piano.dat"));
-    const std::lock_guard<std::mutex> lock(mutex);
-    const QStringList text = readTextLines(path);
-    if (last && last->russian() == russian && lastPath == path && sameLines(text, lastText)) return last;
-    auto fresh = std::make_shared<const LibraryFields>(readLibraryLines(path), russian);
-    // The checked lines are the text's only when the text files still give that list: the file
-    // did not change between the two reads.
-    if (sameLines(readTextLines(path), text)) {
-        lastPath = path;
-        lastText = text;
-        last = fresh;
-    } else {
-        last.reset();
-    }
-    return fresh;
+    return kept.get(path, path + (russian ? QStringLiteral("\nrus") : QStringLiteral("\neng")),
+                    [&] { return std::make_shared<const LibraryFields>(readLibraryLines(path), russian); });
 }
 
 }  // namespace ze6r

@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "common/text_file.h"
+
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace ze6r {
@@ -55,6 +58,37 @@ private:
 // list it keeps while the file is unchanged). A list decoded anew (the file changed, or an open
 // action holds new content) is another list.
 bool sameLines(const QStringList& a, const QStringList& b);
+
+// What was decoded from one text file, given again while the text files give the same lines
+// for it under the same key (the file's path, and whatever else the decoding depended on).
+// The value is kept only when the file gave the same list before and after the decoding: a
+// file changed in between is decoded again next time. A decoding that throws keeps nothing.
+template <class T>
+class DecodedTextFile {
+public:
+    template <class Decode>
+    T get(const QString& path, const QString& key, Decode decode)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const QStringList lines = readTextLines(path);
+        if (kept_ && key == key_ && sameLines(lines, lines_)) return value_;
+        T fresh = decode();
+        kept_ = sameLines(readTextLines(path), lines);
+        if (kept_) {
+            key_ = key;
+            lines_ = lines;
+            value_ = fresh;
+        }
+        return fresh;
+    }
+
+private:
+    std::mutex mutex_;
+    bool kept_ = false;
+    QString key_;
+    QStringList lines_;  // the text files' list the value was decoded from
+    T value_{};
+};
 
 // piano.dat of programDir as readLibraryLines reads it, with its fields in the chosen language.
 // The same object is given again while the text files give the same lines for the file (it has

@@ -10,8 +10,6 @@
 #include "groups/library_walk.h"
 #include "identification/library.h"
 
-#include <mutex>
-
 namespace ze6r {
 
 std::vector<OctaneBin> readOctaneBins(const QString& path)
@@ -35,22 +33,8 @@ namespace {
 // The bins of "oktan", read again only when the text files give other lines for it.
 std::vector<OctaneBin> octaneBins(const QString& path)
 {
-    static std::mutex mutex;
-    static QString lastPath;
-    static QStringList lastLines;
-    static std::vector<OctaneBin> lastBins;
-    const std::lock_guard<std::mutex> lock(mutex);
-    const QStringList lines = readTextLines(path);
-    if (path == lastPath && sameLines(lines, lastLines)) return lastBins;
-    std::vector<OctaneBin> bins = readOctaneBins(path);
-    if (sameLines(readTextLines(path), lines)) {
-        lastPath = path;
-        lastLines = lines;
-        lastBins = bins;
-    } else {
-        lastPath.clear();
-    }
-    return bins;
+    static DecodedTextFile<std::vector<OctaneBin>> kept;
+    return kept.get(path, path, [&] { return readOctaneBins(path); });
 }
 
 }  // namespace
