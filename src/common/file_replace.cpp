@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -33,16 +37,129 @@ QString keyOf(const QString& path) { return QDir::cleanPath(QFileInfo(path).abso
 
 QByteArray nativeName(const QString& path) { return QFile::encodeName(path); }
 
+// One piece of waiting work handed to the flush threads (a flush, the closing of a replaced
+// file). Whoever comes first runs it: a flush thread, or the thread that needs its result and
+// finds it not started, so that a busy machine never makes a commit wait for a thread that has
+// not got a processor yet.
+struct SyncJob {
+    std::function<int()> work;  // returns errno, 0 when it succeeded
+    int error = 0;
+    std::atomic<bool> claimed = false;
+    std::atomic<bool> done = false;
+
+    void runIfUnclaimed()
+    {
+        if (claimed.exchange(true)) return;
+        error = work();
+        work = nullptr;
+        done.store(true);
+        done.notify_all();
+    }
+    // Returns the job's errno once it has run.
+    int finish()
+    {
+        runIfUnclaimed();
+        done.wait(false);
+        return error;
+    }
+};
+
+// A few threads kept for the program's life that run the flushes of a commit side by side:
+// starting a thread for each flush cost as much as the flush of a small file. Never destroyed,
+// so that a thread still waiting at the program's end waits on something that exists.
+class SyncThreads {
+public:
+    static SyncThreads& instance()
+    {
+        static SyncThreads* threads = new SyncThreads;
+        return *threads;
+    }
+
+    // Hands the job to a thread; false when no thread could take it (none could be started),
+    // and then it runs at the caller's finish().
+    bool post(std::shared_ptr<SyncJob> job)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(job));
+        if (idle_ > signalled_) {
+            // A thread waits and has not been woken for another job yet.
+            ++signalled_;
+            lock.unlock();
+            wake_.notify_one();
+            return true;
+        }
+        if (threads_ >= kMaxThreads) return true;  // the next thread free takes it
+        try {
+            std::thread([this] { serve(); }).detach();
+            ++threads_;
+            return true;
+        } catch (const std::system_error&) {
+            return threads_ > 0;
+        }
+    }
+
+private:
+    static constexpr int kMaxThreads = 16;
+
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            while (queue_.empty()) {
+                ++idle_;
+                wake_.wait(lock);
+                --idle_;
+                if (signalled_ > 0) --signalled_;
+            }
+            std::shared_ptr<SyncJob> job = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            job->runIfUnclaimed();
+            job.reset();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<SyncJob>> queue_;
+    int idle_ = 0;       // threads waiting for a job
+    int signalled_ = 0;  // of them, woken for a job they have not taken yet
+    int threads_ = 0;
+};
+
+std::shared_ptr<SyncJob> postSync(std::function<int()> work)
+{
+    auto job = std::make_shared<SyncJob>();
+    job->work = std::move(work);
+    SyncThreads::instance().post(job);
+    return job;
+}
+
+// Files on a file system in memory have nothing to wait for: a flush is a call, no thread.
+bool inMemory(int fd)
+{
+    struct statfs fs {};
+    constexpr decltype(fs.f_type) kTmpfs = 0x01021994, kRamfs = static_cast<decltype(fs.f_type)>(0x858458f6);
+    return ::fstatfs(fd, &fs) == 0 && (fs.f_type == kTmpfs || fs.f_type == kRamfs);
+}
+
+int dataSyncErrno(int fd) { return ::fdatasync(fd) != 0 ? errno : 0; }
+
 // A temporary written while its action goes on, before the commit: a chromatogram's bytes then
 // travel to the device while the action computes the rest. Removed unless the commit takes it.
 struct EarlyTemporary {
     QByteArray name;
     int fd = -1;
+    std::shared_ptr<SyncJob> flush;  // its fdatasync, issued when it was written
     EarlyTemporary() = default;
     EarlyTemporary(const EarlyTemporary&) = delete;
     EarlyTemporary& operator=(const EarlyTemporary&) = delete;
     ~EarlyTemporary()
     {
+        // The descriptor stays open until its flush has run: a number closed under a waiting
+        // flush could be given to another file.
+        if (flush) flush->finish();
         if (fd >= 0) ::close(fd);
         if (!name.isEmpty()) ::unlink(name.constData());
     }
@@ -98,6 +215,7 @@ struct Temporary {
     const HeldFile* file = nullptr;
     QByteArray name;
     int fd = -1;
+    std::shared_ptr<SyncJob> flush;  // its fdatasync once issued
 };
 
 // A name of this process's own beside target, created exclusively so that no other writer
@@ -138,48 +256,57 @@ void writeAll(const Temporary& t)
     ::sync_file_range(t.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-// Runs sync on every descriptor side by side, one thread each beyond the first, and gives each
-// one's errno (0 when it succeeded). Issued together, the flushes of one action reach the device
-// together: a journalled file system commits them in one transaction, and the block layer serves
-// flushes that wait at the same time with one flush of the device's cache.
+// Runs sync on every descriptor side by side (on the flush threads, the first here) and gives
+// each one's errno (0 when it succeeded). Issued together, the flushes of one action reach the
+// device together: a journalled file system commits them in one transaction, and the block
+// layer serves flushes that wait at the same time with one flush of the device's cache.
 std::vector<int> syncSideBySide(const std::vector<int>& fds, int (*sync)(int))
 {
     std::vector<int> errors(fds.size(), 0);
-    auto one = [&](std::size_t i) { errors[i] = sync(fds[i]) != 0 ? errno : 0; };
-    std::vector<std::thread> threads;
-    threads.reserve(fds.size());
-    // A file system in memory has nothing to wait for: a thread would only cost its start.
-    struct statfs fs {};
-    constexpr decltype(fs.f_type) kTmpfs = 0x01021994, kRamfs = static_cast<decltype(fs.f_type)>(0x858458f6);
-    const bool inMemory = !fds.empty() && ::fstatfs(fds[0], &fs) == 0 && (fs.f_type == kTmpfs || fs.f_type == kRamfs);
-    std::size_t inline_from = inMemory ? 1 : fds.size();
-    for (std::size_t i = 1; i < inline_from; ++i) {
-        try {
-            threads.emplace_back(one, i);
-        } catch (const std::system_error&) {
-            // No thread to be had: the rest are flushed here, one after another.
-            inline_from = i;
-            break;
-        }
+    if (fds.empty()) return errors;
+    const auto one = [sync](int fd) { return sync(fd) != 0 ? errno : 0; };
+    if (fds.size() == 1 || inMemory(fds[0])) {
+        for (std::size_t i = 0; i < fds.size(); ++i) errors[i] = one(fds[i]);
+        return errors;
     }
-    if (!fds.empty()) one(0);
-    for (std::size_t i = inline_from; i < fds.size(); ++i) one(i);
-    for (std::thread& t : threads) t.join();
+    std::vector<std::shared_ptr<SyncJob>> jobs;
+    jobs.reserve(fds.size() - 1);
+    for (std::size_t i = 1; i < fds.size(); ++i) jobs.push_back(postSync([one, fd = fds[i]] { return one(fd); }));
+    errors[0] = one(fds[0]);
+    for (std::size_t i = 1; i < fds.size(); ++i) errors[i] = jobs[i - 1]->finish();
     return errors;
 }
 
 int dataSync(int fd) { return ::fdatasync(fd); }
 int fullSync(int fd) { return ::fsync(fd); }
 
+// The replaced files, each held open across its rename: the rename then only changes a name,
+// and the old file's blocks are given back when it is closed, after the commit, on a flush
+// thread, instead of while the action waits.
+void closeReplaced(std::vector<int>& fds)
+{
+    if (fds.empty()) return;
+    auto job = std::make_shared<SyncJob>();
+    job->work = [list = std::exchange(fds, {})] {
+        for (int fd : list) ::close(fd);
+        return 0;
+    };
+    if (!SyncThreads::instance().post(job)) job->finish();
+}
+
 // Everything of one commit that must go when it fails: temporaries not yet renamed and open
 // descriptors.
 struct CommitWork {
     std::vector<Temporary> temps;
     std::vector<std::pair<QString, int>> folders;  // each folder once, with its descriptor
+    std::vector<int> replaced;                     // see closeReplaced
     std::size_t renamed = 0;
 
     ~CommitWork()
     {
+        for (Temporary& t : temps)
+            if (t.flush) t.flush->finish();
+        closeReplaced(replaced);
         for (std::size_t i = renamed; i < temps.size(); ++i) {
             if (temps[i].fd >= 0) ::close(temps[i].fd);
             ::unlink(temps[i].name.constData());
@@ -256,11 +383,12 @@ void replaceTogether(std::vector<HeldFile>& files)
     w.temps.reserve(changed.size());
     for (HeldFile* f : changed) {
         if (f->early) {
-            // The commit takes the written temporary over.
+            // The commit takes the written temporary over, with its flush under way.
             Temporary t;
             t.file = f;
             t.name = std::exchange(f->early->name, QByteArray());
             t.fd = std::exchange(f->early->fd, -1);
+            t.flush = std::move(f->early->flush);
             w.temps.push_back(t);
             continue;
         }
@@ -271,9 +399,17 @@ void replaceTogether(std::vector<HeldFile>& files)
     // each, all issued before the first rename. A file system without a journal (ext4 without
     // one, as on some work disks) keeps no order between files, so none may be left out.
     std::vector<int> fds;
-    fds.reserve(w.temps.size());
-    for (const Temporary& t : w.temps) fds.push_back(t.fd);
-    const std::vector<int> dataErrors = syncSideBySide(fds, dataSync);
+    std::vector<std::size_t> waiting;  // the temporaries whose flush is issued here
+    for (std::size_t i = 0; i < w.temps.size(); ++i) {
+        if (w.temps[i].flush) continue;
+        fds.push_back(w.temps[i].fd);
+        waiting.push_back(i);
+    }
+    std::vector<int> dataErrors(w.temps.size(), 0);
+    const std::vector<int> issued = syncSideBySide(fds, dataSync);
+    for (std::size_t j = 0; j < waiting.size(); ++j) dataErrors[waiting[j]] = issued[j];
+    for (std::size_t i = 0; i < w.temps.size(); ++i)
+        if (w.temps[i].flush) dataErrors[i] = std::exchange(w.temps[i].flush, nullptr)->finish();
     for (std::size_t i = 0; i < w.temps.size(); ++i)
         if (dataErrors[i] != 0) throw IoError(w.temps[i].file->path, systemError(dataErrors[i]));
     for (Temporary& t : w.temps) {
@@ -282,8 +418,11 @@ void replaceTogether(std::vector<HeldFile>& files)
     }
     openFolders(w);
     for (const Temporary& t : w.temps) {
-        if (::rename(t.name.constData(), nativeName(t.file->path).constData()) != 0)
-            throw IoError(t.file->path, systemError(errno));
+        const QByteArray target = nativeName(t.file->path);
+        // Not there yet, or not to be opened (a name that is no file): renamed all the same.
+        const int old = ::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (old >= 0) w.replaced.push_back(old);
+        if (::rename(t.name.constData(), target.constData()) != 0) throw IoError(t.file->path, systemError(errno));
         ++w.renamed;
     }
     // Then each folder once, side by side: its new names are durable.
@@ -349,6 +488,9 @@ private:
             early->name = t.name;
             early->fd = t.fd;
             writeAll(t);
+            // Its flush runs while the action computes the rest; the commit waits for it.
+            const int fd = t.fd;
+            if (!inMemory(fd)) early->flush = postSync([fd] { return dataSyncErrno(fd); });
             f.early = std::move(early);
         } catch (const IoError&) {
             // Left to the commit, which writes it again and tells a failure there.
@@ -507,14 +649,14 @@ void BackgroundCommit::start(ActionFiles& action)
     work_->held = std::move(action.held_);
     writtenHeld = work_->held.get();
     writingWork = work_;
-    // The thread keeps the work alive: it may get a processor only after the work was done here.
-    // Without a thread of its own (none could be made) the work is done at wait().
-    try {
-        std::thread([w = work_] {
-            if (!w->claimed.exchange(true)) w->write();
-        }).detach();
-    } catch (const std::system_error&) {
-    }
+    // The job keeps the work alive: a flush thread may take it only after the work was done
+    // here. Without a thread to take it (none could be made) the work is done at wait().
+    auto job = std::make_shared<SyncJob>();
+    job->work = [w = work_] {
+        if (!w->claimed.exchange(true)) w->write();
+        return 0;
+    };
+    SyncThreads::instance().post(std::move(job));
 }
 
 void BackgroundCommit::wait()
