@@ -1,6 +1,8 @@
 #include "common/real6.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace ze6r {
 
@@ -13,7 +15,7 @@ struct Parts {
     bool zero = true;
 };
 
-Parts split(long double x)
+Parts splitGeneral(long double x)
 {
     Parts p;
     if (std::isnan(x)) throw Real6Overflow();
@@ -41,14 +43,70 @@ Parts split(long double x)
     return p;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+
+// The x87 extended real holds its 64-bit significand with the leading bit and a 15-bit biased
+// exponent: the 40 significant bits and their rounding are read from the bits themselves. Every
+// stored value of the program goes through here, and frexp, floor and ldexp on a long double
+// were most of the time of the group composition and the boiling curves.
+Parts split(long double x)
+{
+    static_assert(sizeof(long double) >= 10 && std::numeric_limits<long double>::digits == 64);
+    std::uint64_t significand = 0;
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&significand, &x, sizeof significand);
+    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&x) + 8, sizeof signAndExponent);
+    const int biased = signAndExponent & 0x7FFF;
+    Parts p;
+    p.negative = (signAndExponent & 0x8000) != 0;
+    if (biased == 0x7FFF) throw Real6Overflow();  // infinite or not a number
+    if (biased == 0) return p;  // zero, or a subnormal far below 2^-128
+    // A value without its leading bit is no result of arithmetic: left to the general way.
+    if ((significand >> 63) == 0) return splitGeneral(x);
+    // 40 significant bits, the rest a fraction of the last one: a half or more rounds away from zero.
+    std::uint64_t mant = (significand >> 24) + ((significand & 0xFFFFFF) >= 0x800000 ? 1 : 0);
+    int exponent = biased - 16383;
+    if (mant >= (std::uint64_t(1) << 40)) {
+        mant >>= 1;
+        exponent += 1;
+    }
+    if (exponent < -128) return Parts{p.negative, 0, 0, true};
+    if (exponent >= 127) throw Real6Overflow();
+    p.zero = false;
+    p.exponent = exponent;
+    p.fraction = mant - (std::uint64_t(1) << 39);
+    return p;
+}
+
+long double valueOf(const Parts& p)
+{
+    const std::uint64_t significand = ((std::uint64_t(1) << 39) + p.fraction) << 24;
+    const auto signAndExponent = static_cast<std::uint16_t>((p.negative ? 0x8000 : 0) | (p.exponent + 16383));
+    long double v = 0;
+    std::memcpy(&v, &significand, sizeof significand);
+    std::memcpy(reinterpret_cast<char*>(&v) + 8, &signAndExponent, sizeof signAndExponent);
+    return v;
+}
+
+#else
+
+Parts split(long double x) { return splitGeneral(x); }
+
+long double valueOf(const Parts& p)
+{
+    const long double v = std::ldexp(1.0L + std::ldexp(static_cast<long double>(p.fraction), -39), p.exponent);
+    return p.negative ? -v : v;
+}
+
+#endif
+
 }  // namespace
 
 long double toReal6(long double x)
 {
     const Parts p = split(x);
     if (p.zero) return 0.0L;
-    const long double v = std::ldexp(1.0L + std::ldexp(static_cast<long double>(p.fraction), -39), p.exponent);
-    return p.negative ? -v : v;
+    return valueOf(p);
 }
 
 Real6Bytes real6Bytes(long double x)

@@ -70,21 +70,36 @@ BoilingPeaks walkBoilingPeaks(const LibraryFields& library, const PeakTable& pea
     return b;
 }
 
-int cumulativePass(const std::vector<long double>& temperature, const std::vector<long double>& share,
-                   const std::vector<bool>& inPass, std::array<long double, 32>& fraction,
-                   std::array<long double, 32>& temp)
+namespace {
+
+// The peaks are taken lowest temperature first, the later peak first among equal ones, and a
+// peak above 999 degrees never: the order of a repeated search for the lowest untaken peak,
+// found here once by sorting. Both passes of the curves take the peaks in this one order.
+std::vector<int> passOrder(const std::vector<long double>& temperature, const std::vector<bool>& inPass)
 {
-    // The peaks are taken lowest temperature first, the later peak first among equal ones, and a
-    // peak above 999 degrees never: the order of a repeated search for the lowest untaken peak,
-    // found here once by sorting.
+    struct Taken {
+        long double temperature;
+        int peak;
+    };
     const int n = int(temperature.size()) - 1;
-    std::vector<int> order;
-    order.reserve(n);
+    std::vector<Taken> taken;
+    taken.reserve(std::size_t(std::max(n, 0)));
     for (int i = 1; i <= n; ++i)
-        if (inPass[i] && temperature[i] <= 999) order.push_back(i);
-    std::sort(order.begin(), order.end(), [&temperature](int a, int b) {
-        return temperature[a] != temperature[b] ? temperature[a] < temperature[b] : a > b;
+        if (inPass[i] && temperature[i] <= 999) taken.push_back({temperature[i], i});
+    // Every key differs (the peak numbers do): any sort gives the one order.
+    std::sort(taken.begin(), taken.end(), [](const Taken& a, const Taken& b) {
+        return a.temperature != b.temperature ? a.temperature < b.temperature : a.peak > b.peak;
     });
+    std::vector<int> order;
+    order.reserve(taken.size());
+    for (const Taken& t : taken) order.push_back(t.peak);
+    return order;
+}
+
+int passInOrder(const std::vector<int>& order, const std::vector<long double>& temperature,
+                const std::vector<long double>& share, std::array<long double, 32>& fraction,
+                std::array<long double, 32>& temp)
+{
     long double sum = 0;
     long double f = 0.5L;
     int row = 0;
@@ -107,6 +122,15 @@ int cumulativePass(const std::vector<long double>& temperature, const std::vecto
     return row;
 }
 
+}  // namespace
+
+int cumulativePass(const std::vector<long double>& temperature, const std::vector<long double>& share,
+                   const std::vector<bool>& inPass, std::array<long double, 32>& fraction,
+                   std::array<long double, 32>& temp)
+{
+    return passInOrder(passOrder(temperature, inPass), temperature, share, fraction, temp);
+}
+
 BoilingCurves boilingCurves(const QString& programDir, bool russianNames, const PeakTable& peaks,
                             long double weightTotal, long double volumeTotal)
 {
@@ -119,8 +143,9 @@ BoilingCurves boilingCurves(const QString& programDir, bool russianNames, const 
     }
     BoilingCurves c;
     std::array<long double, 32> volumeFraction{};
-    c.rows = cumulativePass(b.temperature, weightShare, b.inPass, c.fraction, c.weightTemp);
-    cumulativePass(b.temperature, volumeShare, b.inPass, volumeFraction, c.volumeTemp);
+    const std::vector<int> order = passOrder(b.temperature, b.inPass);
+    c.rows = passInOrder(order, b.temperature, weightShare, c.fraction, c.weightTemp);
+    passInOrder(order, b.temperature, volumeShare, volumeFraction, c.volumeTemp);
     for (int r = 0; r < 32; ++r) {
         c.fraction[r] = toReal6(c.fraction[r]);
         c.weightTemp[r] = toReal6(c.weightTemp[r]);

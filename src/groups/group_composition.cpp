@@ -24,6 +24,36 @@ const char* const kFileNames[] = {"", "парафины", "изопарафин�
 
 QString cellTextOf(long double x, const QString& f);
 
+// Appends F(x, 7, 3) to a tablr.txt line and gives the grid text of x, from one formatting:
+// the width only pads the same digits, so a number of six characters or fewer is its grid
+// text after one blank, and one of seven or more is the same text at either width.
+QString appendCell(QString& line, long double x)
+{
+    // Most cells of a sample's tables are empty.
+    static const QString zero = fmtF(0.0L, 6, 3);
+    if (x == 0 && !std::signbit(x)) {
+        line += QLatin1Char(' ');
+        line += zero;
+        return zero;
+    }
+    QString text = fmtF(x, 6, 3);
+    if (text.size() == 6) {
+        line += QLatin1Char(' ');
+        line += text;
+        return text;
+    }
+    line += text;
+    return cellTextOf(x, text);
+}
+
+// A tablr.txt line: the label in 13 characters, then the numbers of 7.
+QString tableLine(const QString& label)
+{
+    QString line = label;
+    line.reserve(13 + 7 * kMaxCarbon);
+    return line;
+}
+
 long double share(long double part, long double total)
 {
     // An empty quantitation (no peak after the start of quantitation) has no shares.
@@ -37,32 +67,33 @@ void fillTable(const GroupCells& cells, long double unidentifiedPct, GroupGrid& 
                std::array<long double, kGroupCount + 1>& groupBar,
                std::array<long double, kMaxCarbon + 1>& columnTotal, QStringList& out)
 {
+    static const std::array<QString, kGroupCount + 1> labels = [] {
+        std::array<QString, kGroupCount + 1> l;
+        for (int g = 1; g <= kGroupCount; ++g) l[std::size_t(g)] = padRight(groupFileName(g), 13);
+        return l;
+    }();
     for (int g = 1; g <= kGroupCount; ++g) {
         long double rowTotal = 0;
-        QString line = padRight(groupFileName(g), 13);
+        QString line = tableLine(labels[std::size_t(g)]);
         for (int c = 2; c <= kMaxCarbon; ++c) {
             rowTotal += cells[g][c];
-            const QString f = groupFileNumber(cells[g][c]);
-            grid[g][c - 1] = cellTextOf(cells[g][c], f);
-            line += f;
+            grid[g][c - 1] = appendCell(line, cells[g][c]);
         }
-        const QString total = groupFileNumber(rowTotal);
-        grid[g][15] = cellTextOf(rowTotal, total);
-        out << line + total;
+        grid[g][15] = appendCell(line, rowTotal);
+        out << line;
         // The bar of a group counts carbon numbers 1 to 14, unlike its row total.
         long double bar = 0;
         for (int c = 1; c <= kMaxCarbon - 1; ++c) bar += cells[g][c];
         groupBar[g] = bar;
     }
     long double grand = 0;
-    QString line = padRight(QStringLiteral("всего"), 13);
+    static const QString totalLabel = padRight(QStringLiteral("всего"), 13);
+    QString line = tableLine(totalLabel);
     for (int c = 2; c <= kMaxCarbon; ++c) {
         long double col = 0;
         for (int g = 1; g <= kGroupCount; ++g) col += cells[g][c];
         columnTotal[c] = col;
-        const QString f = groupFileNumber(col);
-        grid[8][c - 1] = cellTextOf(col, f);
-        line += f;
+        grid[8][c - 1] = appendCell(line, col);
         grand += col;
     }
     out << QString() << line;
@@ -74,12 +105,23 @@ void fillTable(const GroupCells& cells, long double unidentifiedPct, GroupGrid& 
 
 void setFixedTexts(GroupGrid& grid, const QString& corner, bool headings)
 {
+    // The same texts every run: made once, then shared by every grid.
+    static const std::array<QString, kMaxCarbon + 1> carbon = [] {
+        std::array<QString, kMaxCarbon + 1> t;
+        for (int c = 2; c <= kMaxCarbon; ++c) t[std::size_t(c)] = QStringLiteral("C%1").arg(c);
+        return t;
+    }();
+    static const std::array<QString, kGroupCount + 1> rows = [] {
+        std::array<QString, kGroupCount + 1> t;
+        for (int g = 1; g <= kGroupCount; ++g) t[std::size_t(g)] = groupRowLabel(g);
+        return t;
+    }();
     grid[0][0] = corner;
     if (headings) {
-        for (int c = 2; c <= kMaxCarbon; ++c) grid[0][c - 1] = QStringLiteral("C%1").arg(c);
+        for (int c = 2; c <= kMaxCarbon; ++c) grid[0][c - 1] = carbon[std::size_t(c)];
         grid[0][15] = QStringLiteral("всего");
     }
-    for (int g = 1; g <= kGroupCount; ++g) grid[g][0] = groupRowLabel(g);
+    for (int g = 1; g <= kGroupCount; ++g) grid[g][0] = rows[std::size_t(g)];
     grid[7][0] = QStringLiteral("неопозн.");
     grid[8][0] = QStringLiteral("всего");
 }
@@ -125,20 +167,24 @@ QString octaneText(long double x) { return fmtF(x, 8, 2); }
 
 namespace {
 
-// The run up to line 21 of tablr.txt, its lines put into out.
-GroupComposition composeGroupTables(const GroupInputs& in, QStringList& out)
+// The run up to line 21 of tablr.txt with the library as read for it, its lines put into out.
+GroupComposition composeGroupTables(const GroupInputs& in, const LibraryFields& lib, QStringList& out)
 {
     const PeakTable& peaks = *in.peaks;
     const GroupSums& sums = *in.sums;
-    const std::shared_ptr<const LibraryFields> library = groupLibrary(in.programDir, in.russianNames);
+    const LibraryFields* const library = &lib;
 
     GroupComposition r;
     setGroupGridLabels(r);
     r.unidentifiedWeightPct = toReal6(share(sums.unidentifiedAreaSum, sums.weightTotal));
 
-    QString head = QStringLiteral("По весу:") + QString(7, QLatin1Char(' '));
-    for (int c = 2; c <= kMaxCarbon; ++c) head += padRight(QStringLiteral("C%1").arg(c), 7);
-    out << head + QStringLiteral("всего");
+    static const QString head = [] {
+        QString h = QStringLiteral("По весу:") + QString(7, QLatin1Char(' '));
+        for (int c = 2; c <= kMaxCarbon; ++c) h += padRight(QStringLiteral("C%1").arg(c), 7);
+        return h + QStringLiteral("всего");
+    }();
+    out.reserve(22);
+    out << head;
     fillTable(sums.groupMatrix, r.unidentifiedWeightPct, r.weightGrid, r.weightGroupBar,
               r.weightColumnTotal, out);
 
@@ -185,7 +231,7 @@ GroupComposition composeGroupTables(const GroupInputs& in, QStringList& out)
 GroupComposition runGroupComposition(const GroupInputs& in)
 {
     QStringList out;
-    GroupComposition r = composeGroupTables(in, out);
+    GroupComposition r = composeGroupTables(in, *groupLibrary(in.programDir, in.russianNames), out);
     writeTextLines(findCi(in.programDir, QStringLiteral("tablr.txt")), out);
     return r;
 }
@@ -202,14 +248,16 @@ bool computeGroupComposition(Program& p)
     // tablr.txt is built whole (line 22 included) and replaced once, when the run is complete.
     ActionFiles action;
     QStringList tablr;
+    // piano.dat is read once for the tables and the РМ step.
+    const std::shared_ptr<const LibraryFields> library = groupLibrary(in.programDir, in.russianNames);
     // The window shows what was computed even when a later step fails.
-    p.composition = composeGroupTables(in, tablr);
+    p.composition = composeGroupTables(in, *library, tablr);
     p.ui.refresh(Window::Groups);
     // Without the octane table only the РМ number is lost: the user is told which file failed
     // and why, and still sees the tables computed above; tablr.txt then has its 21 lines.
     bool complete = true;
     try {
-        tablr << rmOctaneLine(p.programDir, p.settings.russianNames, p.composition);
+        tablr << rmOctaneLine(p.programDir, *library, p.composition);
     } catch (const IoError& e) {
         p.ui.inform(e.message());
         complete = false;

@@ -83,6 +83,9 @@ std::vector<OctaneBin> readOctaneBins(const QString& path);
 void computeOctaneRM(const QString& programDir, bool russianNames, GroupComposition& result);
 // The РМ step without tablr.txt: sets result.rmOctane and gives line 22. Throws IoError.
 QString rmOctaneLine(const QString& programDir, bool russianNames, GroupComposition& result);
+// The same with the library the run already read (groupLibrary), in the language it was read in.
+class LibraryFields;
+QString rmOctaneLine(const QString& programDir, const LibraryFields& library, GroupComposition& result);
 
 // The whole run as the key R starts it: nothing unless viewState is 4; then the run, the РМ step,
 // and the window shown. Stores the result in p.composition. Returns false when tablr.txt was

@@ -16,14 +16,28 @@
 
 namespace ze6r {
 
-// libraryName(line, russian) == name, for a name without blanks.
+// libraryName(line, russian) == name, for a name without blanks: the name field of the line
+// begins with the name, and a blank or the field's end follows it.
 inline bool hasLibraryName(const QString& line, bool russian, QStringView name)
 {
     const qsizetype start = russian ? 32 : 0;
-    if (name.size() > 32) return false;
-    const QStringView field = QStringView(line).mid(std::min(start, line.size()), 32);
-    if (!field.startsWith(name)) return false;
-    return field.size() == name.size() || field[name.size()] == QLatin1Char(' ');
+    const qsizetype n = name.size();
+    if (n > 32) return false;
+    if (n == 0) {
+        // A line without its name field (an empty line read as a null text) begins with no name.
+        const QStringView field = QStringView(line).mid(std::min(start, line.size()), 32);
+        if (!field.startsWith(name)) return false;
+        return field.isEmpty() || field[0] == QLatin1Char(' ');
+    }
+    // Compared in place: every walk passes hundreds of lines for each peak.
+    const qsizetype length = std::min<qsizetype>(std::max<qsizetype>(line.size() - start, 0), 32);
+    if (length < n) return false;
+    const QChar* field = line.constData() + start;
+    const QChar* wanted = name.data();
+    if (field[0] != wanted[0]) return false;
+    for (qsizetype i = 1; i < n; ++i)
+        if (field[i] != wanted[i]) return false;
+    return length == n || field[n] == QLatin1Char(' ');
 }
 
 // The lines of the library in one language with the walks' fields of each line, read from the

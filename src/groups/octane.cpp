@@ -10,6 +10,8 @@
 #include "groups/library_walk.h"
 #include "identification/library.h"
 
+#include <array>
+
 namespace ze6r {
 
 std::vector<OctaneBin> readOctaneBins(const QString& path)
@@ -31,18 +33,34 @@ std::vector<OctaneBin> readOctaneBins(const QString& path)
 namespace {
 
 // The bins of "oktan", read again only when the text files give other lines for it.
-std::vector<OctaneBin> octaneBins(const QString& path)
+std::shared_ptr<const std::vector<OctaneBin>> octaneBins(const QString& path)
 {
-    static DecodedTextFile<std::vector<OctaneBin>> kept;
-    return kept.get(path, path, [&] { return readOctaneBins(path); });
+    static DecodedTextFile<std::shared_ptr<const std::vector<OctaneBin>>> kept;
+    return kept.get(path, path, [&] { return std::make_shared<const std::vector<OctaneBin>>(readOctaneBins(path)); });
+}
+
+// The characters at 1-based positions pos .. pos+len-1 of a line, as field gives them, without a copy.
+QStringView fieldView(const QString& line, int pos, int len)
+{
+    if (pos < 1 || pos > line.size() || len <= 0) return {};
+    return QStringView(line).mid(pos - 1, len);
 }
 
 }  // namespace
 
 QString rmOctaneLine(const QString& programDir, bool russianNames, GroupComposition& result)
 {
-    const std::shared_ptr<const LibraryFields> library = groupLibrary(programDir, russianNames);
-    std::vector<OctaneBin> bins = octaneBins(findCi(programDir, QStringLiteral("oktan")));
+    return rmOctaneLine(programDir, *groupLibrary(programDir, russianNames), result);
+}
+
+QString rmOctaneLine(const QString& programDir, const LibraryFields& lib, GroupComposition& result)
+{
+    const LibraryFields* const library = &lib;
+    const bool russianNames = lib.russian();
+    const std::shared_ptr<const std::vector<OctaneBin>> kept = octaneBins(findCi(programDir, QStringLiteral("oktan")));
+    const std::vector<OctaneBin>& bins = *kept;
+    // The weights gathered into each bin.
+    std::array<long double, kMaxOctaneBins> weight{};
     const QStringList table = readTextLines(findCi(programDir, QStringLiteral("tabl.txt")));
 
     // The substances start after the first line beginning with "-".
@@ -57,7 +75,7 @@ QString rmOctaneLine(const QString& programDir, bool russianNames, GroupComposit
         const QString& row = table[i];
         if (row.isEmpty()) continue;
         const QStringView name = row.size() > 55 ? QStringView(row).mid(55, 32).trimmed() : QStringView();
-        const long double w = readReal(field(row, 34, 8));
+        const long double w = readReal(fieldView(row, 34, 8));
         if (name != QLatin1String("?")) {
             bool found = false;
             while (pos < library->size()) {
@@ -71,10 +89,10 @@ QString rmOctaneLine(const QString& programDir, bool russianNames, GroupComposit
             if (!found) break;
         }
         // Without any bin a weight has nowhere to go and counts for nothing.
-        if (!bins.empty()) bins[k].weight = toReal6(bins[k].weight + w);
+        if (!bins.empty()) weight[k] = toReal6(weight[k] + w);
     }
     long double rm = 0;
-    for (const OctaneBin& b : bins) rm += b.weight * b.coefficient;
+    for (std::size_t b = 0; b < bins.size(); ++b) rm += weight[b] * bins[b].coefficient;
     result.rmOctane = toReal6(rm);
     result.rmComputed = true;
     return QStringLiteral("Октановое число (РМ)") + octaneText(result.rmOctane);
