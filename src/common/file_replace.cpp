@@ -294,41 +294,6 @@ void closeReplaced(std::vector<int>& fds)
     if (!SyncThreads::instance().post(job)) job->finish();
 }
 
-// Everything of one commit that must go when it fails: temporaries not yet renamed and open
-// descriptors.
-struct CommitWork {
-    std::vector<Temporary> temps;
-    std::vector<std::pair<QString, int>> folders;  // each folder once, with its descriptor
-    std::vector<int> replaced;                     // see closeReplaced
-    std::size_t renamed = 0;
-
-    ~CommitWork()
-    {
-        for (Temporary& t : temps)
-            if (t.flush) t.flush->finish();
-        closeReplaced(replaced);
-        for (std::size_t i = renamed; i < temps.size(); ++i) {
-            if (temps[i].fd >= 0) ::close(temps[i].fd);
-            ::unlink(temps[i].name.constData());
-        }
-        for (const auto& f : folders)
-            if (f.second >= 0) ::close(f.second);
-    }
-};
-
-void openFolders(CommitWork& w)
-{
-    for (const Temporary& t : w.temps) {
-        const QString dir = QFileInfo(t.file->path).absolutePath();
-        bool known = false;
-        for (const auto& f : w.folders) known = known || f.first == dir;
-        if (known) continue;
-        const int fd = ::open(nativeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) throw IoError(dir, systemError(errno));
-        w.folders.emplace_back(dir, fd);
-    }
-}
-
 // The order in which one action's files take their names, so that a crash between two renames
 // leaves a workspace the program can go on from: the chromatogram (the measurement and its marks)
 // first; the library's backup before the library, so that the former library always exists
@@ -348,9 +313,6 @@ int renameRank(const QString& path)
     return 4;
 }
 
-// Writes the changed files: all temporaries first, flushed together, then the renames in rank order,
-// then one flush of each folder. Temporaries are made before any name changes, so a full disk,
-// a write error or a failed flush leaves every file as it was.
 void applyTime(const QString& path, const QDateTime& mtime)
 {
     checkWritable(keyOf(path), path);
@@ -358,88 +320,199 @@ void applyTime(const QString& path, const QDateTime& mtime)
     if (::utimensat(AT_FDCWD, nativeName(path).constData(), times, 0) != 0) throwIoError(path, systemError(errno));
 }
 
-void replaceTogether(std::vector<HeldFile>& files)
+// One action's files within a commit. ze6r-batch writes the actions of a few files together,
+// each action whole or not at all and in their order; every other commit has one part.
+struct CommitPart {
+    std::vector<HeldFile>* files = nullptr;
+    std::vector<Temporary> temps;          // its changed files, in rank order
+    std::vector<const HeldFile*> retimed;  // files that only get their time
+    std::size_t renamed = 0;
+};
+
+// How a commit of parts ended: the parts before `failed` are written, the part `failed` (when
+// there is one) failed as a commit of it alone would have, with `failure`. The parts after it
+// are not written, unless the failure was a folder's flush after their renames: they are then
+// on disk, and the program does them again from the workspace as the failure left it.
+struct CommitOutcome {
+    std::size_t failed = 0;
+    std::exception_ptr failure;
+};
+
+// Everything of one commit that must go at its end: temporaries not renamed, open descriptors.
+struct CommitCleanup {
+    std::vector<CommitPart>& parts;
+    std::vector<std::pair<QString, int>> folders;  // each folder once, with its descriptor
+    std::vector<std::size_t> firstRenamer;         // for each folder, the first part renamed into it
+    std::vector<int> replaced;                     // see closeReplaced
+
+    ~CommitCleanup()
+    {
+        for (CommitPart& part : parts) {
+            for (Temporary& t : part.temps)
+                if (t.flush) t.flush->finish();
+            for (std::size_t i = part.renamed; i < part.temps.size(); ++i) {
+                if (part.temps[i].fd >= 0) ::close(part.temps[i].fd);
+                ::unlink(part.temps[i].name.constData());
+            }
+        }
+        closeReplaced(replaced);
+        for (const auto& f : folders)
+            if (f.second >= 0) ::close(f.second);
+    }
+
+    std::size_t folderOf(const QString& path)
+    {
+        const QString dir = QFileInfo(path).absolutePath();
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            if (folders[i].first == dir) return i;
+        const int fd = ::open(nativeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) throw IoError(dir, systemError(errno));
+        folders.emplace_back(dir, fd);
+        firstRenamer.push_back(SIZE_MAX);
+        return folders.size() - 1;
+    }
+};
+
+// Writes the changed files of every part: all temporaries first, flushed together, then each
+// part's renames in rank order, the parts one after another, then one flush of each folder.
+// Temporaries are made before any name changes, so a full disk, a write error or a failed flush
+// leaves every file of that part and of the parts after it as it was.
+CommitOutcome replaceParts(std::vector<CommitPart>& parts)
 {
-    std::vector<HeldFile*> changed;
-    std::vector<const HeldFile*> retimed;
-    for (HeldFile& f : files) {
-        if (f.early) {
-            // Found to differ from the disk when it was held, and written then.
-            checkWritable(f.key, f.path);
-            changed.push_back(&f);
-        } else if (!alreadyHolds(f.path, f.bytes)) {
-            checkWritable(f.key, f.path);
-            changed.push_back(&f);
-        } else if (f.mtime && !sameTime(QFileInfo(f.path).lastModified(), *f.mtime)) {
-            checkWritable(f.key, f.path);
-            retimed.push_back(&f);
+    CommitOutcome outcome{parts.size(), nullptr};
+    std::size_t& live = outcome.failed;  // the parts before it go on
+    const auto fail = [&](std::size_t i, std::exception_ptr e) {
+        if (i >= live) return;
+        live = i;
+        outcome.failure = std::move(e);
+    };
+    CommitCleanup w{parts, {}, {}, {}};
+
+    // What the parts before give their files: a later part compares its content with that, not
+    // with the disk, which does not hold it yet.
+    QHash<QString, const QByteArray*> promised;
+    for (std::size_t i = 0; i < live; ++i) {
+        CommitPart& part = parts[i];
+        try {
+            std::vector<HeldFile*> changed;
+            for (HeldFile& f : *part.files) {
+                const QByteArray* before = promised.value(f.key, nullptr);
+                // An early temporary was found to differ from the disk when it was held.
+                const bool differs =
+                    f.early || (before ? (*before != f.bytes || f.mtime.has_value()) : !alreadyHolds(f.path, f.bytes));
+                if (differs) {
+                    checkWritable(f.key, f.path);
+                    changed.push_back(&f);
+                } else if (f.mtime && !sameTime(QFileInfo(f.path).lastModified(), *f.mtime)) {
+                    checkWritable(f.key, f.path);
+                    part.retimed.push_back(&f);
+                }
+            }
+            std::stable_sort(changed.begin(), changed.end(), [](const HeldFile* x, const HeldFile* y) {
+                return renameRank(x->path) < renameRank(y->path);
+            });
+            part.temps.reserve(changed.size());
+            for (HeldFile* f : changed) {
+                if (f->early) {
+                    // The commit takes the written temporary over, with its flush under way.
+                    Temporary t;
+                    t.file = f;
+                    t.name = std::exchange(f->early->name, QByteArray());
+                    t.fd = std::exchange(f->early->fd, -1);
+                    t.flush = std::move(f->early->flush);
+                    part.temps.push_back(t);
+                    continue;
+                }
+                part.temps.push_back(createTemporary(*f));
+                writeAll(part.temps.back());
+            }
+            for (const HeldFile* f : changed) promised.insert(f->key, &f->bytes);
+        } catch (...) {
+            fail(i, std::current_exception());
         }
     }
 
-    std::stable_sort(changed.begin(), changed.end(),
-                     [](const HeldFile* x, const HeldFile* y) { return renameRank(x->path) < renameRank(y->path); });
-
-    CommitWork w;
-    w.temps.reserve(changed.size());
-    for (HeldFile* f : changed) {
-        if (f->early) {
-            // The commit takes the written temporary over, with its flush under way.
-            Temporary t;
-            t.file = f;
-            t.name = std::exchange(f->early->name, QByteArray());
-            t.fd = std::exchange(f->early->fd, -1);
-            t.flush = std::move(f->early->flush);
-            w.temps.push_back(t);
-            continue;
-        }
-        w.temps.push_back(createTemporary(*f));
-        writeAll(w.temps.back());
-    }
     // Every temporary's data and size are on the disk before any name changes: one fdatasync
     // each, all issued before the first rename. A file system without a journal (ext4 without
     // one, as on some work disks) keeps no order between files, so none may be left out.
     std::vector<int> fds;
-    std::vector<std::size_t> waiting;  // the temporaries whose flush is issued here
-    for (std::size_t i = 0; i < w.temps.size(); ++i) {
-        if (w.temps[i].flush) continue;
-        fds.push_back(w.temps[i].fd);
-        waiting.push_back(i);
-    }
-    std::vector<int> dataErrors(w.temps.size(), 0);
+    for (std::size_t i = 0; i < live; ++i)
+        for (const Temporary& t : parts[i].temps)
+            if (!t.flush) fds.push_back(t.fd);
     const std::vector<int> issued = syncSideBySide(fds, dataSync);
-    for (std::size_t j = 0; j < waiting.size(); ++j) dataErrors[waiting[j]] = issued[j];
-    for (std::size_t i = 0; i < w.temps.size(); ++i)
-        if (w.temps[i].flush) dataErrors[i] = std::exchange(w.temps[i].flush, nullptr)->finish();
-    for (std::size_t i = 0; i < w.temps.size(); ++i)
-        if (dataErrors[i] != 0) throw IoError(w.temps[i].file->path, systemError(dataErrors[i]));
-    for (Temporary& t : w.temps) {
-        const int fd = std::exchange(t.fd, -1);
-        if (::close(fd) != 0) throw IoError(t.file->path, systemError(errno));
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < live; ++i) {
+        for (Temporary& t : parts[i].temps) {
+            const int err = t.flush ? std::exchange(t.flush, nullptr)->finish() : issued[next++];
+            if (err != 0) fail(i, std::make_exception_ptr(IoError(t.file->path, systemError(err))));
+        }
     }
-    openFolders(w);
-    for (const Temporary& t : w.temps) {
-        const QByteArray target = nativeName(t.file->path);
-        // Not there yet, or not to be opened (a name that is no file): renamed all the same.
-        const int old = ::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (old >= 0) w.replaced.push_back(old);
-        if (::rename(t.name.constData(), target.constData()) != 0) throw IoError(t.file->path, systemError(errno));
-        ++w.renamed;
+    for (std::size_t i = 0; i < live; ++i) {
+        for (Temporary& t : parts[i].temps) {
+            const int fd = std::exchange(t.fd, -1);
+            if (::close(fd) != 0) {
+                fail(i, std::make_exception_ptr(IoError(t.file->path, systemError(errno))));
+                break;
+            }
+        }
     }
-    // Then each folder once, side by side: its new names are durable.
+    for (std::size_t i = 0; i < live; ++i) {
+        CommitPart& part = parts[i];
+        try {
+            std::vector<std::size_t> into;
+            into.reserve(part.temps.size());
+            for (const Temporary& t : part.temps) into.push_back(w.folderOf(t.file->path));
+            for (std::size_t k = 0; k < part.temps.size(); ++k) {
+                const Temporary& t = part.temps[k];
+                const QByteArray target = nativeName(t.file->path);
+                // Not there yet, or not to be opened (a name that is no file): renamed all the same.
+                const int old = ::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+                if (old >= 0) w.replaced.push_back(old);
+                if (w.firstRenamer[into[k]] == SIZE_MAX) w.firstRenamer[into[k]] = i;
+                if (::rename(t.name.constData(), target.constData()) != 0) throw IoError(t.file->path, systemError(errno));
+                ++part.renamed;
+            }
+        } catch (...) {
+            fail(i, std::current_exception());
+        }
+    }
+    // Then each folder that received a name once, side by side: its new names are durable.
     std::vector<int> folderFds;
-    folderFds.reserve(w.folders.size());
-    for (const auto& folder : w.folders) folderFds.push_back(folder.second);
-    const std::vector<int> folderErrors = syncSideBySide(folderFds, fullSync);
-    int failed = -1;
-    for (std::size_t i = 0; i < w.folders.size(); ++i) {
-        ::close(std::exchange(w.folders[i].second, -1));
-        if (failed < 0 && folderErrors[i] != 0) failed = int(i);
+    std::vector<std::size_t> flushed;
+    for (std::size_t k = 0; k < w.folders.size(); ++k) {
+        if (w.firstRenamer[k] == SIZE_MAX) continue;
+        folderFds.push_back(w.folders[k].second);
+        flushed.push_back(k);
     }
-    if (failed >= 0) throw IoError(w.folders[std::size_t(failed)].first, systemError(folderErrors[std::size_t(failed)]));
+    const std::vector<int> folderErrors = syncSideBySide(folderFds, fullSync);
+    for (std::size_t j = 0; j < flushed.size(); ++j) {
+        const std::size_t k = flushed[j];
+        if (folderErrors[j] != 0)
+            fail(w.firstRenamer[k], std::make_exception_ptr(IoError(w.folders[k].first, systemError(folderErrors[j]))));
+    }
     // Not setModificationTime: this may run on the thread of a BackgroundCommit, which that
     // would wait for.
-    for (const HeldFile* f : retimed) applyTime(f->path, *f->mtime);
+    for (std::size_t i = 0; i < live; ++i) {
+        try {
+            for (const HeldFile* f : parts[i].retimed) applyTime(f->path, *f->mtime);
+        } catch (...) {
+            fail(i, std::current_exception());
+        }
+    }
+    return outcome;
 }
+
+// The commit of one action: throws what failed.
+void replaceTogether(std::vector<HeldFile>& files)
+{
+    std::vector<CommitPart> parts(1);
+    parts[0].files = &files;
+    const CommitOutcome outcome = replaceParts(parts);
+    if (outcome.failure) std::rethrow_exception(outcome.failure);
+}
+
+// True when a file is held by an action that went to the background (written or gathered).
+bool heldInBackground(const QString& key);
 
 }  // namespace
 
@@ -482,7 +555,9 @@ private:
     {
         try {
             checkWritable(f.key, f.path);
-            if (alreadyHolds(f.path, f.bytes)) return;
+            // An action before this one gives the file its content when it is written: the disk
+            // does not tell yet whether this content changes it.
+            if (heldInBackground(f.key) || alreadyHolds(f.path, f.bytes)) return;
             auto early = std::make_unique<EarlyTemporary>();
             Temporary t = createTemporary(f);
             early->name = t.name;
@@ -504,26 +579,37 @@ namespace {
 // and read on the program's one thread, and the scope itself lives on the stack of the action
 // that opened it.
 HeldFiles* openHeld = nullptr;
-// What a BackgroundCommit is writing, until its wait(): the other thread only reads it.
-const HeldFiles* writtenHeld = nullptr;
+// What a BackgroundCommit holds, oldest first: the parts it is writing, until its wait(), and
+// those gathered for its next writing. Changed on the program's thread only; the writing thread
+// only reads the parts it writes.
+std::vector<const HeldFiles*> backgroundHeld;
+
+bool heldInBackground(const QString& key)
+{
+    for (const HeldFiles* h : backgroundHeld)
+        if (h->find(key)) return true;
+    return false;
+}
 
 }  // namespace
 
-// One background commit. Whoever comes first writes it: the thread started for it, or this
-// thread when it needs the files written before that thread got a processor, so that a busy
-// machine never makes the program wait for a thread that has not run yet.
+// One background writing of a few actions. Whoever comes first writes it: the flush thread it
+// was handed to, or this thread when it needs the files written before that thread got a
+// processor, so that a busy machine never makes the program wait for a thread that has not run.
 struct BackgroundCommit::Work {
-    std::unique_ptr<HeldFiles> held;
-    std::exception_ptr failure;
+    std::vector<std::unique_ptr<HeldFiles>> parts;
+    CommitOutcome outcome;
     std::atomic<bool> claimed = false;
     std::atomic<bool> done = false;
 
     void write()
     {
+        std::vector<CommitPart> commit(parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) commit[i].files = &parts[i]->files;
         try {
-            replaceTogether(held->files);
+            outcome = replaceParts(commit);
         } catch (...) {
-            failure = std::current_exception();
+            outcome = CommitOutcome{0, std::current_exception()};
         }
         done.store(true);
         done.notify_all();
@@ -548,10 +634,12 @@ void letBackgroundFinish()
 
 const HeldFile* heldFile(const QString& path)
 {
-    if (!openHeld && !writtenHeld) return nullptr;
+    if (!openHeld && backgroundHeld.empty()) return nullptr;
     const QString key = keyOf(path);
     if (const HeldFile* f = openHeld ? openHeld->find(key) : nullptr) return f;
-    return writtenHeld ? writtenHeld->find(key) : nullptr;
+    for (auto it = backgroundHeld.rbegin(); it != backgroundHeld.rend(); ++it)
+        if (const HeldFile* f = (*it)->find(key)) return f;
+    return nullptr;
 }
 
 void hold(const QString& path, const QByteArray& bytes, std::optional<QDateTime> mtime)
@@ -637,17 +725,25 @@ BackgroundCommit::~BackgroundCommit()
         wait();
     } catch (...) {
     }
+    dropGathered();
 }
 
-void BackgroundCommit::start(ActionFiles& action)
+void BackgroundCommit::add(ActionFiles& action)
 {
     if (!action.held_ || openHeld != action.held_.get()) return;
-    wait();
     openHeld = nullptr;
+    gathered_.push_back(std::move(action.held_));
+    backgroundHeld.push_back(gathered_.back().get());
+}
+
+void BackgroundCommit::start()
+{
+    if (gathered_.empty()) return;
+    // Written after the writing before: its renames come first.
     letBackgroundFinish();
     work_ = std::make_shared<Work>();
-    work_->held = std::move(action.held_);
-    writtenHeld = work_->held.get();
+    work_->parts = std::move(gathered_);
+    gathered_.clear();
     writingWork = work_;
     // The job keeps the work alive: a flush thread may take it only after the work was done
     // here. Without a thread to take it (none could be made) the work is done at wait().
@@ -659,14 +755,38 @@ void BackgroundCommit::start(ActionFiles& action)
     SyncThreads::instance().post(std::move(job));
 }
 
-void BackgroundCommit::wait()
+void BackgroundCommit::start(ActionFiles& action)
 {
-    if (!work_) return;
+    wait();
+    add(action);
+    start();
+}
+
+BackgroundCommit::Outcome BackgroundCommit::waitForParts()
+{
+    if (!work_) return {};
     const std::shared_ptr<Work> w = std::move(work_);
     w->finish();
     if (writingWork == w) writingWork.reset();
-    if (writtenHeld == w->held.get()) writtenHeld = nullptr;
-    if (w->failure) std::rethrow_exception(w->failure);
+    // Its parts are the oldest held in the background.
+    const std::size_t n = std::min(w->parts.size(), backgroundHeld.size());
+    backgroundHeld.erase(backgroundHeld.begin(), backgroundHeld.begin() + qsizetype(n));
+    return Outcome{w->parts.size(), w->outcome.failed, w->outcome.failure};
+}
+
+void BackgroundCommit::wait()
+{
+    const Outcome o = waitForParts();
+    if (o.failure) std::rethrow_exception(o.failure);
+}
+
+void BackgroundCommit::dropGathered()
+{
+    for (const auto& part : gathered_) {
+        const auto it = std::find(backgroundHeld.begin(), backgroundHeld.end(), part.get());
+        if (it != backgroundHeld.end()) backgroundHeld.erase(it);
+    }
+    gathered_.clear();
 }
 
 namespace {

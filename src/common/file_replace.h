@@ -15,7 +15,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <exception>
 #include <memory>
+#include <vector>
 
 namespace ze6r {
 
@@ -42,30 +44,52 @@ private:
     std::unique_ptr<HeldFiles> held_;  // null for a scope that joined an outer one
 };
 
-// The commit of one action written on another thread while the program goes on with the next
-// action (ze6r-batch: a file's flushes overlap the next file's computation). Until wait() the
-// readers above see what it holds, so the next action reads the files as they will be; any
-// commit of this thread, and setModificationTime and removeIfExists, first let it finish, so
-// the renames of the two actions keep their order. Readers that go to the disk themselves (the
-// chromatogram loader) must not read a file it holds before wait().
+// The commits of actions written on another thread while the program goes on with the next
+// actions (ze6r-batch: a few files' flushes overlap the computation of the files after them).
+// Actions are gathered (add) and then written together (start): every action whole or not at
+// all, in their order, all their temporaries flushed in one round and every folder once. Until
+// they are written the readers above see what they hold, the latest action first, so the next
+// action reads the files as they will be; any commit of this thread, and setModificationTime
+// and removeIfExists, first let the writing finish, so the renames keep their order (nothing
+// may be committed, retimed or removed that gathered actions hold). Readers that go to the disk
+// themselves (the chromatogram loader) must not read a file held here.
 class BackgroundCommit {
 public:
     BackgroundCommit();
-    ~BackgroundCommit();  // waits; a failure nobody asked for is dropped
+    ~BackgroundCommit();  // waits; a failure nobody asked for is dropped, gathered actions too
     BackgroundCommit(const BackgroundCommit&) = delete;
     BackgroundCommit& operator=(const BackgroundCommit&) = delete;
 
-    // Closes the outermost scope action as commit() would and starts writing what it holds. The
-    // commit started before must have been waited for.
+    // Closes the outermost scope action as commit() would and keeps what it holds for the next
+    // writing.
+    void add(ActionFiles& action);
+    // Starts writing the actions gathered, after the writing started before (which waits for it
+    // when nobody did).
+    void start();
+    // add and start of one action, after waiting for the writing before (which may throw).
     void start(ActionFiles& action);
-    // Waits for the writing started last and throws what commit() would have thrown; returns
-    // at once when nothing was started.
-    void wait();
 
-    struct Work;  // what one start() writes, shared with the thread started for it
+    // How the writing started last ended: its `parts` actions before `failed` are written; when
+    // failure is set, the action `failed` failed as its commit() would have, and the actions
+    // after it are not written (see ActionFiles::commit for a folder's flush). Nothing started:
+    // zero parts.
+    struct Outcome {
+        std::size_t parts = 0;
+        std::size_t failed = 0;
+        std::exception_ptr failure;
+    };
+    Outcome waitForParts();
+    // Waits for the writing started last and throws what failed in it; returns at once when
+    // nothing was started.
+    void wait();
+    // Forgets the actions gathered and not started: nothing of them is written.
+    void dropGathered();
+
+    struct Work;  // what one start() writes, shared with the thread that writes it
 
 private:
     std::shared_ptr<Work> work_;
+    std::vector<std::unique_ptr<HeldFiles>> gathered_;
 };
 
 // Replaces (or creates) path with bytes, at once when no ActionFiles scope is open, else held

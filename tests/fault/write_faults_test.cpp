@@ -358,12 +358,13 @@ struct FilesRun {
 
 // ze6r-batch --table --groups --boiling --convert --out over files of ws/DATA/DEMO, the op-th
 // call of kind op under ws failing with EIO (op -1: none).
-FilesRun runFiles(const QString& ws, const QString& out, const QStringList& files, int op, long at)
+FilesRun runFiles(const QString& ws, const QString& out, const QStringList& files, int op, long at,
+                  const QString& watched = QString())
 {
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZE6R_FAULT_SHIM));
-    env.insert(QStringLiteral("ZE6R_FAULT_DIR"), ws);
+    env.insert(QStringLiteral("ZE6R_FAULT_DIR"), watched.isEmpty() ? ws : watched);
     env.insert(QStringLiteral("ZE6R_FAULT_OP"), op >= 0 ? QString::fromLatin1(kOpNames[op]) : QString());
     env.insert(QStringLiteral("ZE6R_FAULT_AT"), QString::number(at));
     env.insert(QStringLiteral("ZE6R_FAULT_ERRNO"), QStringLiteral("EIO"));
@@ -378,6 +379,17 @@ FilesRun runFiles(const QString& ws, const QString& out, const QStringList& file
     r.exitCode = proc.exitCode();
     r.err = QString::fromLocal8Bit(proc.readAllStandardError());
     return r;
+}
+
+void expectSameTrees(const QString& a, const QString& b, const std::string& what)
+{
+    for (const QString& sub : {QString(), QStringLiteral("-out")}) {
+        FileSnapshot x = ze6r::testing::snapshotFiles(a + sub), y = ze6r::testing::snapshotFiles(b + sub);
+        x.remove(QStringLiteral(".ze6r.lock"));
+        y.remove(QStringLiteral(".ze6r.lock"));
+        ASSERT_EQ(x.keys(), y.keys()) << what;
+        for (const QString& name : x.keys()) EXPECT_EQ(x[name], y[name]) << what << ": " << name.toStdString();
+    }
 }
 
 }  // namespace
@@ -424,4 +436,44 @@ TEST(BatchFaults, TheFileAfterAFailedWritingIsComputedFromTheWorkspaceAsLeft)
             for (const QString& name : a.keys()) EXPECT_EQ(a[name], b[name]) << c.what << ": " << name.toStdString();
         }
     }
+}
+
+// The files of a run are written a few together. A writing that fails in the middle of them
+// leaves the files before it written and told, the failed one told failed, and the files after
+// it computed again from the workspace as the failure left it: the run ends as the files run in
+// three runs, before, the failing one, after.
+TEST(BatchFaults, AFailureAmongFilesWrittenTogetherEndsAsTheFilesRunApart)
+{
+    const QStringList files = {QStringLiteral("H1a.hrm"), QStringLiteral("H2a.hrm"), QStringLiteral("H3a.hrm"),
+                               QStringLiteral("H4a.hrm"), QStringLiteral("H5a.hrm")};
+    QTemporaryDir dir;
+    const QString together = dir.path() + QStringLiteral("/together"), apart = dir.path() + QStringLiteral("/apart");
+    for (const QString& ws : {together, apart})
+        ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws));
+    // The first rename in the third file's output folder fails: its workspace files before it in
+    // the order are new, the rest old.
+    const QString third = QStringLiteral("-out/H3a");
+    const FilesRun all = runFiles(together, together + QStringLiteral("-out"), files, kRename, 1, together + third);
+    EXPECT_EQ(all.exitCode, 1);
+    EXPECT_TRUE(all.err.contains(causeText(EIO)));
+    EXPECT_TRUE(all.err.contains(QStringLiteral("[3/5] H3a.hrm: failed"))) << all.err.toStdString();
+
+    const QString out = apart + QStringLiteral("-out");
+    const FilesRun first = runFiles(apart, out, files.mid(0, 2), -1, 0);
+    const FilesRun failing = runFiles(apart, out, files.mid(2, 1), kRename, 1, apart + third);
+    const FilesRun rest = runFiles(apart, out, files.mid(3), -1, 0);
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_EQ(failing.exitCode, 1);
+    EXPECT_EQ(rest.exitCode, 0);
+    // The files' lines, without their places in the run, tell the same in the same order.
+    const auto told = [](const QString& err) {
+        QStringList lines;
+        for (const QString& line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines << (line.startsWith(QLatin1Char('[')) ? line.section(QLatin1Char(' '), 1) : line);
+        return lines;
+    };
+    QStringList expected = told(first.err) + told(failing.err) + told(rest.err);
+    for (QString& line : expected) line.replace(apart, together);
+    EXPECT_EQ(told(all.err), expected) << all.err.toStdString() << "--- apart:\n" << expected.join(QLatin1Char('\n')).toStdString();
+    expectSameTrees(together, apart, "a failure in the third of five files");
 }

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 
 #include <charconv>
+#include <deque>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -338,40 +339,92 @@ int runBatch(Program& p, const BatchOptions& options)
     showParameters(p);
 
     const int n = static_cast<int>(options.files.size());
-    // A file's replacement is written on another thread while the next file is computed; its
-    // line is told when it is on disk. A file whose writing failed is told so, and the file
-    // after it, computed from what that writing would have left, is computed again from the
-    // workspace as it is.
+    // The replacements of a few files are gathered and written together on another thread
+    // while the next files are computed from what they hold: one round of flushes serves
+    // them all. A file's line is told when its files are on disk. A file whose writing failed
+    // is told so, and the files after it, computed from what that writing would have left, are
+    // computed again from the workspace as it is.
+    constexpr std::size_t kFilesWrittenTogether = 4;
     BackgroundCommit writing;
-    struct Written {
+    struct Pending {
+        int index;
         QString path, outDir, progress;
         FileRoad road;
+        QStringList lines;  // its messages, told once the files before it are
+        bool told = false;
     };
-    std::optional<Written> previous;
+    std::deque<Pending> beingWritten, gathered;
+    const auto tellFront = [&]() {
+        Pending* front = !beingWritten.empty() ? &beingWritten.front() : !gathered.empty() ? &gathered.front() : nullptr;
+        if (!front || front->told) return;
+        for (const QString& l : front->lines) writeLine(l);
+        front->told = true;
+    };
+    // Waits for the files being written and tells them. Returns the file to go on from when a
+    // writing failed (the files after the failed one are done again), else -1.
     const auto settle = [&]() {
-        if (!previous) return true;
-        const Written w = *std::exchange(previous, std::nullopt);
+        if (beingWritten.empty()) return -1;
+        const BackgroundCommit::Outcome outcome = writing.waitForParts();
         QString failure;
-        try {
-            writing.wait();
-        } catch (const IoError& e) {
-            failure = e.message();
-        } catch (const std::exception& e) {
-            failure = w.path + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+        if (outcome.failure) {
+            try {
+                std::rethrow_exception(outcome.failure);
+            } catch (const IoError& e) {
+                failure = e.message();
+            } catch (const std::exception& e) {
+                failure = beingWritten[std::min(outcome.failed, beingWritten.size() - 1)].path + QStringLiteral(": ") +
+                          QString::fromLocal8Bit(e.what());
+            }
         }
-        if (failure.isEmpty()) {
-            printLine(w.progress + w.road.line);
-            allDone = allDone && w.road.processed;
-            return true;
+        for (std::size_t k = 0; !beingWritten.empty(); ++k) {
+            tellFront();
+            const Pending w = std::move(beingWritten.front());
+            beingWritten.pop_front();
+            if (!outcome.failure || k < outcome.failed) {
+                printLine(w.progress + w.road.line);
+                allDone = allDone && w.road.processed;
+                continue;
+            }
+            printLine(QStringLiteral("error: ") + failure);
+            printLine(w.progress + QStringLiteral("failed"));
+            allDone = false;
+            // What the failed writing held may have been read into the text files' memory.
+            writing.dropGathered();
+            beingWritten.clear();
+            gathered.clear();
+            forgetTextFiles();
+            return w.index + 1;
         }
-        printLine(QStringLiteral("error: ") + failure);
-        printLine(w.progress + QStringLiteral("failed"));
-        allDone = false;
-        // What the failed writing held may have been read into the text files' memory.
-        forgetTextFiles();
+        tellFront();
+        return -1;
+    };
+    const auto startGathered = [&]() {
+        writing.start();
+        for (Pending& g : gathered) beingWritten.push_back(std::move(g));
+        gathered.clear();
+    };
+    // Everything gathered and being written, written and told.
+    const auto settleAll = [&]() {
+        for (;;) {
+            const int again = settle();
+            if (again >= 0) return again;
+            if (gathered.empty()) return -1;
+            startGathered();
+        }
+    };
+    const auto pendingAt = [&](const QString& path, const QString& outDir) {
+        for (const std::deque<Pending>* list : {&beingWritten, &gathered})
+            for (const Pending& w : *list)
+                if (w.path == path || (!outDir.isEmpty() && w.outDir == outDir)) return true;
         return false;
     };
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i <= n;) {
+        if (i == n) {
+            const int again = settleAll();
+            if (again < 0) break;
+            i = again;
+            continue;
+        }
         const QString path = QFileInfo(options.files[i]).absoluteFilePath();
         const QString name = QFileInfo(path).fileName();
         const QString progress = QStringLiteral("[%1/%2] %3: ").arg(i + 1).arg(n).arg(name);
@@ -379,44 +432,62 @@ int runBatch(Program& p, const BatchOptions& options)
             options.outDir.isEmpty() ? QString() : QDir(options.outDir).absoluteFilePath(QFileInfo(path).completeBaseName());
         // The loader reads the chromatogram from the disk, and the stages clear files of the
         // output folder: the same file or the same output folder waits for the writing before.
-        if (previous && (previous->path == path || (!outDir.isEmpty() && previous->outDir == outDir))) settle();
-        for (;;) {
-            QStringList lines;
-            deferredLines = previous ? &lines : nullptr;
-            bool computed = false;
-            FileRoad road;
-            {
-                // Everything one file's stages write (its marking, pp, stt, the library, the
-                // tables, the copies under --out) is replaced together when its road is complete;
-                // a failure on the way leaves the workspace as it was before this file.
-                ActionFiles action;
-                try {
-                    road = computeFile(p, options, path, outDir);
-                    computed = true;
-                } catch (const IoError& e) {
-                    printLine(QStringLiteral("error: ") + e.message());
-                } catch (const std::exception& e) {
-                    // An arithmetic failure (a real beyond the Real6 range read from a data file)
-                    // ends this file's road only, as an input/output failure does.
-                    printLine(QStringLiteral("error: ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
-                }
-                deferredLines = nullptr;
-                if (!settle()) continue;  // computed on a workspace that is not there: again
-                for (const QString& l : lines) writeLine(l);
-                if (computed) {
-                    writing.start(action);
-                    previous = Written{path, outDir, progress, road};
-                    break;
-                }
+        if (pendingAt(path, outDir)) {
+            const int again = settleAll();
+            if (again >= 0) i = again;
+            continue;
+        }
+        const bool behind = !beingWritten.empty() || !gathered.empty();
+        QStringList lines;
+        deferredLines = behind ? &lines : nullptr;
+        bool computed = false;
+        FileRoad road;
+        {
+            // Everything one file's stages write (its marking, pp, stt, the library, the
+            // tables, the copies under --out) is replaced together when its road is complete;
+            // a failure on the way leaves the workspace as it was before this file.
+            ActionFiles action;
+            try {
+                road = computeFile(p, options, path, outDir);
+                computed = true;
+            } catch (const IoError& e) {
+                printLine(QStringLiteral("error: ") + e.message());
+            } catch (const std::exception& e) {
+                // An arithmetic failure (a real beyond the Real6 range read from a data file)
+                // ends this file's road only, as an input/output failure does.
+                printLine(QStringLiteral("error: ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
             }
+            deferredLines = nullptr;
+            if (computed) {
+                writing.add(action);
+                gathered.push_back(Pending{i, path, outDir, progress, road, lines, !behind});
+            }
+        }
+        if (!computed) {
+            // Its lines come after those of the files before it.
+            const int again = settleAll();
+            if (again >= 0) {
+                i = again;  // computed on a workspace that is not there: again
+                continue;
+            }
+            for (const QString& l : lines) writeLine(l);
             printLine(progress + QStringLiteral("failed"));
             allDone = false;
             // A dropped replacement may have been read into the text files' memory.
             forgetTextFiles();
-            break;
+            ++i;
+            continue;
+        }
+        ++i;
+        if (gathered.size() >= kFilesWrittenTogether) {
+            const int again = settle();
+            if (again >= 0) {
+                i = again;
+                continue;
+            }
+            startGathered();
         }
     }
-    settle();
 
     try {
         writeSettings(p);
