@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -30,16 +31,6 @@ std::int64_t truncInt(long double x)
     if (!(r < 9.2e18L)) return std::numeric_limits<std::int64_t>::max();
     if (!(r > -9.2e18L)) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(r);
-}
-
-std::int16_t clamp16(std::int64_t x)
-{
-    return static_cast<std::int16_t>(x < -32768 ? -32768 : (x > 32767 ? 32767 : x));
-}
-
-QString fmtI(std::int64_t n, int w)
-{
-    return QString::number(n).rightJustified(w, QLatin1Char(' '));
 }
 
 namespace {
@@ -120,29 +111,59 @@ QString rightAligned(const char* text, qsizetype n, int w)
     return out;
 }
 
-}  // namespace
+// The same appended to bytes of a text file (the notations are ASCII).
+void appendRightAligned(QByteArray& out, const char* text, qsizetype n, int w)
+{
+    const qsizetype pad = w > n ? w - n : 0;
+    const qsizetype at = out.size();
+    out.resize(at + pad + n);
+    char* o = out.data() + at;
+    std::memset(o, ' ', static_cast<std::size_t>(pad));
+    std::memcpy(o + pad, text, static_cast<std::size_t>(n));
+}
 
-namespace {
+const char* notANumberText(long double x) { return std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF"); }
+
+// floor(v) for 0 <= v < 2^63, as an integer and as a real. Added to 2^63, v is rounded to a
+// whole number (the significand keeps no bit below one), which is read off the significand;
+// one less when that rounding went up. floorl and the conversion to an integer each switch the
+// rounding mode twice, which was most of the time of a fixed notation.
+std::uint64_t floorOfSmall(long double v, long double* floorValue)
+{
+    static_assert(std::numeric_limits<long double>::digits == 64, "the floor reads the x87 extended format");
+    constexpr long double kShift = 9223372036854775808.0L;  // 2^63
+    const long double shifted = v + kShift;
+    std::uint64_t significand = 0;
+    std::memcpy(&significand, &shifted, sizeof significand);
+    std::uint64_t n = significand - (std::uint64_t(1) << 63);
+    long double f = shifted - kShift;
+    if (f > v) {
+        --n;
+        f -= 1;
+    }
+    *floorValue = f;
+    return n;
+}
 
 // F(x, w, d) without the digit conversion, where it gives the same text: for up to four decimals
 // the double times 10^d is exact in a long double, and when that is not within the 17-digit
-// conversion's error of a half it rounds to the same last digit. False leaves it to the digits.
-bool fixedFast(long double x, int w, int d, QString* out)
+// conversion's error of a half it rounds to the same last digit. The text is written backwards
+// ending at `end`; its start is returned, or null to leave it to the digits.
+char* fixedFast(long double x, int d, char* end)
 {
     static constexpr long double kScale[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
-    if (d > 4) return false;
+    if (d > 4) return nullptr;
     const auto v = static_cast<double>(std::fabs(x));
-    if (std::isinf(v)) return false;
+    if (std::isinf(v)) return nullptr;
     const long double scaled = static_cast<long double>(v) * kScale[d];
     // Results of more than 16 digits take the conversion's zeros past the 17th.
-    if (!(scaled < 1e16L)) return false;
-    const long double whole = std::floor(scaled);
+    if (!(scaled < 1e16L)) return nullptr;
+    long double whole = 0;
+    std::uint64_t n = floorOfSmall(scaled, &whole);
     const long double frac = scaled - whole;
-    if (std::fabs(frac - 0.5L) <= scaled * 1e-16L + 1e-30L) return false;
-    auto n = static_cast<std::uint64_t>(whole) + (frac > 0.5L ? 1 : 0);
+    if (std::fabs(frac - 0.5L) <= scaled * 1e-16L + 1e-30L) return nullptr;
+    n += frac > 0.5L ? 1 : 0;
 
-    char buf[40];
-    char* const end = buf + sizeof buf;
     char* o = end;
     const bool zero = n == 0;
     for (int i = 0; i < d; ++i, n /= 10) *--o = char('0' + n % 10);
@@ -152,18 +173,20 @@ bool fixedFast(long double x, int w, int d, QString* out)
         n /= 10;
     } while (n > 0);
     if (std::signbit(x) && x != 0 && !zero) *--o = '-';
-    *out = rightAligned(o, end - o, w);
-    return true;
+    return o;
 }
 
-}  // namespace
-
-QString fmtF(long double x, int w, int d)
+// The characters of F(x, w, d) before alignment, handed to take(text, n).
+template <class Emit>
+auto withFixedText(long double x, int d, Emit&& take)
 {
-    if (std::isnan(x) || std::isinf(x)) return QString::fromLatin1(std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF")).rightJustified(w);
+    if (std::isnan(x) || std::isinf(x)) {
+        const char* t = notANumberText(x);
+        return take(t, qsizetype(std::strlen(t)));
+    }
     if (d < 0) d = 0;
-    QString fast;
-    if (fixedFast(x, w, d, &fast)) return fast;
+    char fast[40];
+    if (const char* start = fixedFast(x, d, fast + sizeof fast)) return take(start, fast + sizeof fast - start);
     Decimal dec = toDecimal(x);
     if (dec.count > 0) {
         // one more significant digit than 17 is never there, so rounding at d decimals keeps
@@ -209,12 +232,17 @@ QString fmtF(long double x, int w, int d)
     // A value that rounds to zero is written without its sign.
     const char* text = start;
     if (dec.negative && !nonZero) ++text;
-    return rightAligned(text, o - text, w);
+    return take(text, o - text);
 }
 
-QString fmtE(long double x, int w)
+// The characters of E(x, w), handed to take(text, n).
+template <class Emit>
+auto withExponentText(long double x, int w, Emit&& take)
 {
-    if (std::isnan(x) || std::isinf(x)) return QString::fromLatin1(std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF")).rightJustified(w);
+    if (std::isnan(x) || std::isinf(x)) {
+        const char* t = notANumberText(x);
+        return take(t, qsizetype(std::strlen(t)));
+    }
     int k = w - 8;
     if (k < 2) k = 2;
     if (k > 18) k = 18;
@@ -238,7 +266,47 @@ QString fmtE(long double x, int w)
     int m = 0;
     for (int v = e; v > 0 || m < 4; v /= 10) ed[m++] = char('0' + v % 10);
     while (m > 0) s[n++] = ed[--m];
-    return rightAligned(s, n, w);
+    return take(s, qsizetype(n));
+}
+
+template <class Emit>
+auto withIntegerText(std::int64_t n, Emit&& take)
+{
+    char s[24];
+    const auto res = std::to_chars(s, s + sizeof s, n);
+    return take(s, qsizetype(res.ptr - s));
+}
+
+}  // namespace
+
+QString fmtI(std::int64_t n, int w)
+{
+    return withIntegerText(n, [w](const char* t, qsizetype len) { return rightAligned(t, len, w); });
+}
+
+QString fmtF(long double x, int w, int d)
+{
+    return withFixedText(x, d, [w](const char* t, qsizetype n) { return rightAligned(t, n, w); });
+}
+
+QString fmtE(long double x, int w)
+{
+    return withExponentText(x, w, [w](const char* t, qsizetype n) { return rightAligned(t, n, w); });
+}
+
+void appendI(QByteArray& out, std::int64_t n, int w)
+{
+    withIntegerText(n, [&](const char* t, qsizetype len) { appendRightAligned(out, t, len, w); });
+}
+
+void appendF(QByteArray& out, long double x, int w, int d)
+{
+    withFixedText(x, d, [&](const char* t, qsizetype n) { appendRightAligned(out, t, n, w); });
+}
+
+void appendE(QByteArray& out, long double x, int w)
+{
+    withExponentText(x, w, [&](const char* t, qsizetype n) { appendRightAligned(out, t, n, w); });
 }
 
 QString fmtReal23(long double x) { return fmtE(x, 23); }

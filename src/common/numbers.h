@@ -1,5 +1,6 @@
 #pragma once
 // Rounding, the number notations of the text files and the number reader.
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -15,7 +16,7 @@ std::int64_t nearestInt(long double x);
 std::int64_t truncInt(long double x);
 // A value limited to the signed 16-bit range (a NaN gives 0); a real loses its fraction.
 inline std::int16_t clamp16(long double x);
-std::int16_t clamp16(std::int64_t x);
+inline std::int16_t clamp16(std::int64_t x);
 
 // I(n, w): n right-aligned in w characters (longer when it needs more).
 QString fmtI(std::int64_t n, int w);
@@ -25,6 +26,11 @@ QString fmtF(long double x, int w, int d);
 // E(x, w): blanks to fill w, a sign position, one digit, ".", k-1 digits (k = w-8 within 2..18),
 // "E", the exponent's sign and four exponent digits.
 QString fmtE(long double x, int w);
+// The same notations appended to the bytes of a text file, for a writer that builds its lines
+// as bytes: the texts are those of fmtI, fmtF and fmtE.
+void appendI(QByteArray& out, std::int64_t n, int w);
+void appendF(QByteArray& out, long double x, int w, int d);
+void appendE(QByteArray& out, long double x, int w);
 // The 23-character exponent form of the settings and methods: E(x, 23).
 QString fmtReal23(long double x);
 
@@ -61,6 +67,12 @@ inline std::int16_t clamp16(long double x)
 {
     if (x != x) return 0;
     return static_cast<std::int16_t>(x < -32768.0L ? -32768 : (x > 32767.0L ? 32767 : detail::truncSmall(x)));
+}
+
+// Inline as the other: the limiting of every baseline-corrected sample calls it.
+inline std::int16_t clamp16(std::int64_t x)
+{
+    return static_cast<std::int16_t>(x < -32768 ? -32768 : (x > 32767 ? 32767 : x));
 }
 
 }  // namespace ze6r

@@ -218,6 +218,19 @@ QString readFirstLine(const QString& path)
     return lines.isEmpty() ? QString() : lines.first();
 }
 
+namespace {
+
+char* encodeInto(char* o, const QChar* c, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = c[i].unicode();
+        *o++ = static_cast<char>(u < 0x80 ? static_cast<unsigned char>(u) : unicodeToCp1251(u));
+    }
+    return o;
+}
+
+}  // namespace
+
 QByteArray encodeTextLines(const QStringList& lines)
 {
     // Sized once and filled in place: a table of a few hundred lines was copied as it grew.
@@ -226,16 +239,32 @@ QByteArray encodeTextLines(const QStringList& lines)
     QByteArray out(total, Qt::Uninitialized);
     char* o = out.data();
     for (const QString& l : lines) {
-        const qsizetype n = std::min<qsizetype>(l.size(), kMaxLineLength);
-        const QChar* c = l.constData();
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t u = c[i].unicode();
-            *o++ = static_cast<char>(u < 0x80 ? static_cast<unsigned char>(u) : unicodeToCp1251(u));
-        }
+        o = encodeInto(o, l.constData(), std::min<qsizetype>(l.size(), kMaxLineLength));
         *o++ = '\r';
         *o++ = '\n';
     }
     return out;
+}
+
+void appendEncoded(QByteArray& out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    encodeInto(out.data() + at, text.data(), text.size());
+}
+
+void endTextLine(QByteArray& out, qsizetype lineStart)
+{
+    // Every character is one byte in the code page: the cut at 255 characters is one at 255 bytes.
+    if (out.size() - lineStart > kMaxLineLength) out.truncate(lineStart + kMaxLineLength);
+    out.append("\r\n", 2);
+}
+
+void appendTextLine(QByteArray& out, QStringView line)
+{
+    const qsizetype at = out.size();
+    appendEncoded(out, line.left(std::min<qsizetype>(line.size(), kMaxLineLength)));
+    endTextLine(out, at);
 }
 
 void writeTextLines(const QString& path, const QStringList& lines)

@@ -3,6 +3,7 @@
 // read, at most 255 characters a line. Fields are taken by 1-based character position.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace ze6r {
 
@@ -29,6 +30,12 @@ void writeTextLines(const QString& path, const QStringList& lines);
 // learn that the content an action holds for the file is no longer what is on disk.
 void replaceTextFile(const QString& path, const QByteArray& bytes);
 QByteArray encodeTextLines(const QStringList& lines);
+// A writer that builds the file's bytes itself: text appended in the file's code page, and the
+// line begun at lineStart ended as encodeTextLines ends it (cut to 255 characters, CRLF).
+void appendEncoded(QByteArray& out, QStringView text);
+void endTextLine(QByteArray& out, qsizetype lineStart);
+// appendEncoded and endTextLine of a whole line.
+void appendTextLine(QByteArray& out, QStringView line);
 QStringList decodeTextLines(const QByteArray& bytes);
 // The 1-based number of the first line that no text file of the program holds: a line with a
 // control character other than a tab (a NUL, a carriage return inside the line); 0 when every

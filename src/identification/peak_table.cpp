@@ -76,11 +76,12 @@ QString heightField(long double v)
 // exponent notation is ten wide with its sign place, which would move the weight and volume
 // percentages and the name one place right of where the group composition and every other
 // reader of the file take them. The sign place of a positive value is dropped instead.
-QString peakTableFileField(long double v)
+void appendPeakTableFileField(QByteArray& out, long double v)
 {
-    QString text = heightField(v);
-    if (text.size() > 9 && text.startsWith(QLatin1Char(' '))) text.remove(0, 1);
-    return text;
+    const qsizetype at = out.size();
+    if (v < 100000.0L) appendF(out, v, 9, 3);
+    else appendE(out, v, 9);
+    if (out.size() - at > 9 && out[at] == ' ') out.remove(at, 1);
 }
 
 long double percentOf(long double part, long double total)
@@ -482,12 +483,15 @@ int writePeakTableText(Program& p, const QStringList& library)
     resetGroupAccumulation(p);
     ForwardLibrary lib = openLibrary(p, library);
 
-    QStringList out;
+    // The file's bytes are built as they go to disk: a string per number and per line was most of
+    // the time of the table.
+    QByteArray out;
+    out.reserve(qsizetype(96) * (t.peakCount + 4));
     const QString rule(87, QLatin1Char('-'));
-    out << cut(QStringLiteral("Пики хроматограммы ") + cut(folderAndFile(p.chrom), 32), kMaxLineLength);
-    out << rule;
-    out << QStringLiteral(" N    t,min     h,mV     S,mV.s    C, %wt    C, %vol   Вещество");
-    out << rule;
+    appendTextLine(out, cut(QStringLiteral("Пики хроматограммы ") + cut(folderAndFile(p.chrom), 32), kMaxLineLength));
+    appendTextLine(out, rule);
+    appendTextLine(out, QStringLiteral(" N    t,min     h,mV     S,mV.s    C, %wt    C, %vol   Вещество"));
+    appendTextLine(out, rule);
 
     const long double areaScale = static_cast<long double>(p.chrom.decimation) / p.chrom.adcFrequency * kMvPerCount;
     int written = 0;
@@ -504,24 +508,23 @@ int writePeakTableText(Program& p, const QStringList& library)
 
         const long double h = t.peakApexLevel[k] * kMvPerCount;
         const long double area = t.peakArea[k] * areaScale;
-        QString row;
-        row.reserve(96);
-        row += fmtI(k, 3);
-        row += fmtF(peakTimeSec(p, k) / 60.0L, 8, 2);
-        row += QLatin1Char(' ');
-        row += peakTableFileField(h);
-        row += QLatin1Char(' ');
-        row += peakTableFileField(area);
-        row += QLatin1Char(' ');
-        row += fmtF(percentOf(t.peakWeightedArea[k], g.weightTotal), 9, 3);
-        row += QLatin1Char(' ');
-        row += fmtF(percentOf(t.peakWeightedArea[k] / g.substanceDensity, g.volumeTotal), 9, 3);
-        row += QLatin1String("    ");
-        row += t.peakName[k];
-        out << cut(row, kMaxLineLength);
+        const qsizetype row = out.size();
+        appendI(out, k, 3);
+        appendF(out, peakTimeSec(p, k) / 60.0L, 8, 2);
+        out.append(' ');
+        appendPeakTableFileField(out, h);
+        out.append(' ');
+        appendPeakTableFileField(out, area);
+        out.append(' ');
+        appendF(out, percentOf(t.peakWeightedArea[k], g.weightTotal), 9, 3);
+        out.append(' ');
+        appendF(out, percentOf(t.peakWeightedArea[k] / g.substanceDensity, g.volumeTotal), 9, 3);
+        out.append("    ", 4);
+        appendEncoded(out, t.peakName[k]);
+        endTextLine(out, row);
         ++written;
     }
-    writeTextLines(peakTablePath(p), out);
+    replaceTextFile(peakTablePath(p), out);
     return written;
 }
 
