@@ -14,10 +14,15 @@ bool leap(long long year) { return year % 4 == 0; }
 
 long double dayNumber(int day, int month, int year)
 {
-    long double n = 0;
-    for (int y = 1981; y < year; ++y) n += leap(y) ? 366 : 365;
+    // The whole years since 1981, each of 365 days and every fourth one more: counted at once, so
+    // that a theme's rows cost the same whatever their years.
+    long long n = 0;
+    if (year > 1981) {
+        const long long years = year - 1981LL;
+        n = 365 * years + ((year - 1LL) / 4 - 1980 / 4);
+    }
     for (int m = 1; m < month && m <= 12; ++m) n += (m == 2 && leap(year)) ? 29 : kMonthLength[m - 1];
-    return n + day;
+    return static_cast<long double>(n) + day;
 }
 
 long double dayNumberOfText(QStringView date)

@@ -28,6 +28,15 @@ public:
     // The text of cell c of row r; "" beyond the row, as a list's value() gives.
     QStringView cellView(std::size_t r, int c) const;
     QString cell(std::size_t r, int c) const { return cellView(r, c).toString(); }
+    // Asks the processor to fetch the memory of cell c of row r: a walk down a column of a large
+    // theme calls it some rows ahead, so that it does not wait for each line's memory in turn.
+    void prefetch(std::size_t r, int c) const
+    {
+        if (r >= rows_.size() || rows_[r].line < 0 || c < 0 || static_cast<std::size_t>(c) >= places_.size()) return;
+        const QString& line = lines_[static_cast<qsizetype>(rows_[r].line)];
+        const qsizetype at = places_[static_cast<std::size_t>(c)].pos - 1;
+        if (at >= 0 && at < line.size()) __builtin_prefetch(line.constData() + at);
+    }
     // A row's cells as a list: for the few readers that want one (the export, the checks); the
     // list is a copy, so it cannot be changed through here.
     const QStringList operator[](std::size_t r) const;

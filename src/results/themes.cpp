@@ -149,7 +149,9 @@ void takeTheme(ThemeState& t, const QStringList& lines, const QString& path)
     t.rows[0] = ThemeRow{};
     t.rows.reserve(static_cast<std::size_t>(std::max<qsizetype>(0, lines.size() - next)) + 1);
     std::size_t r = 0;
+    constexpr int kAhead = 16;  // lines fetched ahead, as a large theme's lines do not fit the cache
     for (int i = next; i < lines.size(); ++i) {
+        if (i + kAhead < lines.size()) __builtin_prefetch(lines[i + kAhead].constData());
         const QString& line = lines[i];
         // A blank line (an editor's trailing newline) holds no analysis.
         if (blank(line)) continue;

@@ -258,7 +258,9 @@ void plotTrend(Program& p, int column)
     t.trendValue.assign(t.rowCount + 1, 0);
     // Each cell is read through one buffer, refilled row after row, rather than a string of its own.
     QString cell;
+    constexpr int kAhead = 16;
     for (int r = 1; r <= t.rowCount; ++r) {
+        t.grid.prefetch(static_cast<std::size_t>(r + kAhead), column);
         cell.resize(0);
         cell.append(t.grid.cellView(static_cast<std::size_t>(r), column));
         t.trendValue[r] = toReal6(readReal(cell));

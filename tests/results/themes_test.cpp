@@ -36,6 +36,13 @@ TEST(DayNumbers, CountFromTheFirstOfJanuary1981WithEveryFourthYearLeap)
     // 2100 counts as a leap year as every year divisible by 4 does.
     EXPECT_EQ(dayNumber(1, 3, 2100) - dayNumber(28, 2, 2100), 2);
     EXPECT_EQ(dayNumberOfText(QStringLiteral("15.03.2003")), 8109);
+    // Before 1981 no year counts; every later year is 365 days and every fourth 366, far ahead too.
+    EXPECT_EQ(dayNumber(5, 1, 1970), 5);
+    long double firstOfYear = 1;
+    for (int y = 1981; y <= 9999; ++y) {
+        ASSERT_EQ(dayNumber(1, 1, y), firstOfYear) << y;
+        firstOfYear += y % 4 == 0 ? 366 : 365;
+    }
 }
 
 TEST(DayNumbers, ApproximateDateCountsOffYearsThenMonthsOfAShortFebruary)
