@@ -19,7 +19,6 @@ BoilingPeaks walkBoilingPeaks(const QStringList& library, bool russianNames, con
 
 BoilingPeaks walkBoilingPeaks(const LibraryFields& library, const PeakTable& peaks)
 {
-    const bool russianNames = library.russian();
     const int n = peaks.peakCount;
     BoilingPeaks b;
     b.temperature.assign(n + 1, 0);
@@ -33,12 +32,9 @@ BoilingPeaks walkBoilingPeaks(const LibraryFields& library, const PeakTable& pea
     qsizetype pos = 0;
     for (int k = 1; k <= n; ++k) {
         if (peaks.peakName[k] != QLatin1String("?")) {
-            qsizetype found = -1;
-            while (pos < library.size() && found < 0) {
-                if (hasLibraryName(library.line(pos), russianNames, peaks.peakName[k])) found = pos;
-                ++pos;
-            }
+            const qsizetype found = library.findName(peaks.peakName[k], pos);
             if (found < 0) break;  // the walk stops; this peak and the later ones stay out
+            pos = found + 1;
             const LibraryFields::Fields& f = library.fields(found);
             const long double t = f.boilingPoint;
             if (t != 0) {

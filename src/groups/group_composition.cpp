@@ -168,11 +168,10 @@ QString octaneText(long double x) { return fmtF(x, 8, 2); }
 namespace {
 
 // The run up to line 21 of tablr.txt with the library as read for it, its lines put into out.
-GroupComposition composeGroupTables(const GroupInputs& in, const LibraryFields& lib, QStringList& out)
+GroupComposition composeGroupTables(const GroupInputs& in, const LibraryFields& library, QStringList& out)
 {
     const PeakTable& peaks = *in.peaks;
     const GroupSums& sums = *in.sums;
-    const LibraryFields* const library = &lib;
 
     GroupComposition r;
     setGroupGridLabels(r);
@@ -198,13 +197,10 @@ GroupComposition composeGroupTables(const GroupInputs& in, const LibraryFields& 
             unidentified += peaks.peakWeightedArea[k];
             continue;
         }
-        qsizetype found = -1;
-        while (pos < library->size() && found < 0) {
-            if (hasLibraryName(library->line(pos), in.russianNames, name)) found = pos;
-            ++pos;
-        }
+        const qsizetype found = library.findName(name, pos);
         if (found < 0) break;
-        const LibraryFields::Fields& f = library->fields(found);
+        pos = found + 1;
+        const LibraryFields::Fields& f = library.fields(found);
         const int g = f.group;
         const int c = f.carbon;
         // Substances of another group letter or outside C1..C15 have no cell: they are left out.

@@ -10,6 +10,7 @@
 #include "common/text_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -41,7 +42,9 @@ inline bool hasLibraryName(const QString& line, bool russian, QStringView name)
 }
 
 // The lines of the library in one language with the walks' fields of each line, read from the
-// reduced line the first time a walk asks for them.
+// reduced line once when the library is read, and each line's name told by its length and its
+// first and last characters: a walk passes a line that cannot hold the peak's name by one
+// comparison of numbers.
 class LibraryFields {
 public:
     struct Fields {
@@ -59,13 +62,18 @@ public:
     qsizetype size() const { return lines_.size(); }
     const QString& line(qsizetype i) const { return lines_[i]; }
     // The fields of line i (0-based), as the readers of a reduced line give them.
-    const Fields& fields(qsizetype i) const;
+    const Fields& fields(qsizetype i) const { return fields_[std::size_t(i)]; }
+    // The first line at or after from (0-based) for which hasLibraryName holds; -1 when the
+    // library ends first.
+    qsizetype findName(QStringView name, qsizetype from) const;
 
 private:
     QStringList lines_;
     bool russian_;
-    mutable std::vector<Fields> fields_;
-    mutable std::vector<bool> read_;
+    std::vector<Fields> fields_;
+    // The name field up to its first blank, told by its length and its first and last
+    // characters (0 for a line without a name field).
+    std::vector<std::uint64_t> names_;
 };
 
 // Same lines: the text files gave the very list that was read before (readTextLines gives the

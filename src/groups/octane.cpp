@@ -53,10 +53,8 @@ QString rmOctaneLine(const QString& programDir, bool russianNames, GroupComposit
     return rmOctaneLine(programDir, *groupLibrary(programDir, russianNames), result);
 }
 
-QString rmOctaneLine(const QString& programDir, const LibraryFields& lib, GroupComposition& result)
+QString rmOctaneLine(const QString& programDir, const LibraryFields& library, GroupComposition& result)
 {
-    const LibraryFields* const library = &lib;
-    const bool russianNames = lib.russian();
     const std::shared_ptr<const std::vector<OctaneBin>> kept = octaneBins(findCi(programDir, QStringLiteral("oktan")));
     const std::vector<OctaneBin>& bins = *kept;
     // The weights gathered into each bin.
@@ -65,7 +63,7 @@ QString rmOctaneLine(const QString& programDir, const LibraryFields& lib, GroupC
 
     // The substances start after the first line beginning with "-".
     qsizetype pos = 0;
-    while (pos < library->size() && !library->line(pos++).startsWith(QLatin1Char('-'))) {
+    while (pos < library.size() && !library.line(pos++).startsWith(QLatin1Char('-'))) {
     }
     // k is the current bin, 0-based here; it never runs past the last bin read, so a short
     // "oktan" gathers the weights of higher indices into its last bin.
@@ -77,16 +75,11 @@ QString rmOctaneLine(const QString& programDir, const LibraryFields& lib, GroupC
         const QStringView name = row.size() > 55 ? QStringView(row).mid(55, 32).trimmed() : QStringView();
         const long double w = readReal(fieldView(row, 34, 8));
         if (name != QLatin1String("?")) {
-            bool found = false;
-            while (pos < library->size()) {
-                const qsizetype i = pos++;
-                if (k < last && library->fields(i).retentionIndex > bins[k].bound) ++k;
-                if (hasLibraryName(library->line(i), russianNames, name)) {
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) break;
+            const qsizetype found = library.findName(name, pos);
+            if (found < 0) break;
+            // Every line passed on the way, the found one included, may step to the next bin.
+            for (; pos <= found; ++pos)
+                if (k < last && library.fields(pos).retentionIndex > bins[k].bound) ++k;
         }
         // Without any bin a weight has nowhere to go and counts for nothing.
         if (!bins.empty()) weight[k] = toReal6(weight[k] + w);
