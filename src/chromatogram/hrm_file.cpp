@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -175,6 +176,18 @@ Layout writerLayout(const std::vector<std::int16_t>& words, const QString& path)
 {
     if (words.size() < std::size_t{kHrmHeaderWords + 1}) throw IoError(path, tr8("файл короче заголовка"));
     const std::optional<Layout> l = layoutOf(words);
+    if (!l) throw IoError(path, promisesTooMuch());
+    return *l;
+}
+
+// The same from the file's bytes: only the header is decoded, the size gives the word count.
+Layout writerLayout(const QByteArray& bytes, const QString& path)
+{
+    const auto W = static_cast<qsizetype>(bytes.size() / 2);
+    if (W < kHrmHeaderWords + 1) throw IoError(path, tr8("файл короче заголовка"));
+    std::array<std::int16_t, kHrmHeaderWords> header{};
+    qFromLittleEndian<std::int16_t>(bytes.constData(), kHrmHeaderWords, header.data());
+    const std::optional<Layout> l = layoutOf(header, W);
     if (!l) throw IoError(path, promisesTooMuch());
     return *l;
 }
@@ -597,21 +610,25 @@ void saveMarking(Program& p)
     const QString path = currentHrmPath(p);
     const QDateTime mtime = modificationTime(path);
     const QByteArray bytes = readWholeFile(path);
-    const std::vector<std::int16_t> words = hrmWords(bytes);
-    const Layout l = writerLayout(words, path);
+    const Layout l = writerLayout(bytes, path);
 
-    // Header words 18 and 19 changed, the file cut behind its comment, the marks and Тф appended.
-    QByteArray out = leadingWords(bytes, l.marksAt());
-    putWord(out, 18, static_cast<std::int16_t>(p.peaks.peakCount));
+    // Header words 18 and 19 changed, the file cut behind its comment, the marks and Тф appended:
+    // the new file is laid out at once and copied into, not grown word by word.
+    const int marks = p.peaks.peakCount;
+    const qsizetype kept = l.marksAt();
+    QByteArray out(2 * (kept + 3 * qsizetype(marks) + 1), Qt::Uninitialized);
+    std::memcpy(out.data(), bytes.constData(), static_cast<std::size_t>(2 * kept));
+    putWord(out, 18, static_cast<std::int16_t>(marks));
     std::int64_t scale = truncInt(p.view.verticalScale);
     if (scale == 0) scale = 1;
     putWord(out, 19, clamp16(scale));
-    for (int k = 1; k <= p.peaks.peakCount; ++k) {
-        appendWord(out, static_cast<std::int16_t>(p.peaks.peakStart[k]));
-        appendWord(out, static_cast<std::int16_t>(p.peaks.peakEnd[k]));
-        appendWord(out, static_cast<std::int16_t>(static_cast<unsigned char>(p.peaks.peakKind[k])));
+    qsizetype at = kept;
+    for (int k = 1; k <= marks; ++k) {
+        putWord(out, at++, static_cast<std::int16_t>(p.peaks.peakStart[k]));
+        putWord(out, at++, static_cast<std::int16_t>(p.peaks.peakEnd[k]));
+        putWord(out, at++, static_cast<std::int16_t>(static_cast<unsigned char>(p.peaks.peakKind[k])));
     }
-    appendWord(out, p.method.filterTimeMs);
+    putWord(out, at, p.method.filterTimeMs);
 
     replaceFileKeepingTime(path, out, mtime);
 }

@@ -15,4 +15,20 @@ QString joinCi(const QString& base, const QStringList& components);
 QStringList listCi(const QString& dir, const QString& pattern);
 bool equalsCi(const QString& a, const QString& b);
 
+// While one is open on this thread, findCi (and joinCi) asks the file system once for each
+// folder and name and gives the same answer again: the names of the workspace change within one
+// action only by its commit, at its end, which keeps the names it found. An action whose steps
+// each look up piano.dat, pp and stt then checks each name once. Scopes nest; the outermost one
+// forgets the answers when it closes, so the next action finds a renamed file.
+class FoundNames {
+public:
+    FoundNames();
+    ~FoundNames();
+    FoundNames(const FoundNames&) = delete;
+    FoundNames& operator=(const FoundNames&) = delete;
+
+private:
+    bool outermost_ = false;
+};
+
 }  // namespace ze6r

@@ -209,6 +209,8 @@ void buildPeakTable(Program& p)
 {
     if (p.state.viewState != 1) return;
     if (!signalMaySave(p, QStringLiteral("Таблица пиков не построена"))) return;
+    // piano.dat, pp and stt are looked up by several steps: each name is found once.
+    const FoundNames names;
     // The marking, pp, stt and tabl.txt are replaced together once the table is complete: a
     // failure on the way leaves every one of them as it was, and tabl.txt another table's.
     ActionFiles action;
@@ -237,6 +239,25 @@ void buildPeakTable(Program& p)
     p.helpTopic = 16;
 }
 
+namespace {
+
+// Samples from .. to, as far as the signal holds them (1 .. kMaxSamples; the others are neither
+// read nor written), each replaced by value(sample, rise) limited to 16 bits, where rise is the
+// base line's rounded rise, stepsAtFrom steps of the slope at sample from.
+template <class Value>
+void correctSamples(std::array<std::int16_t, kMaxSamples + 1>& s, int from, int to, const BaseSlope& slope,
+                    long long stepsAtFrom, Value value)
+{
+    const int first = std::max(from, 1);
+    const int last = std::min(to, kMaxSamples);
+    if (first > last) return;
+    RiseWalk rise(slope, stepsAtFrom + (first - from));
+    std::int16_t* const d = s.data();
+    for (int k = first; k <= last; ++k, rise.next()) d[k] = clamp16(static_cast<std::int64_t>(value(d[k], rise.rounded())));
+}
+
+}  // namespace
+
 void subtractBaseline(Program& p)
 {
     p.view.signalOffset = 0;
@@ -249,9 +270,6 @@ void subtractBaseline(Program& p)
 
     // Every value is a whole number of counts: the arithmetic is done on integers.
     auto at = [&](int i) -> long long { return i >= 0 && i <= kMaxSamples ? s[i] : 0; };
-    auto put = [&](int i, long long v) {
-        if (i >= 1 && i <= kMaxSamples) s[i] = clamp16(static_cast<std::int64_t>(v));
-    };
     // A zero-width span (a one-sample peak, a one-sample gap) has no slope: the base is level.
     auto slopeOf = [&](int from, int to) -> BaseSlope {
         return to > from ? BaseSlope{at(to) - at(from), to - from} : BaseSlope{};
@@ -269,8 +287,7 @@ void subtractBaseline(Program& p)
         const int first = t.peakStart[1];
         const long long base = at(10);
         const BaseSlope slope = first > 0 ? BaseSlope{at(first) - at(10), first} : BaseSlope{};
-        RiseWalk rise(slope, 1);
-        for (int k = 1; k <= first - 1; ++k, rise.next()) put(k, at(k) - base - rise.rounded());
+        correctSamples(s, 1, first - 1, slope, 1, [base](long long v, long long rise) { return v - base - rise; });
     }
 
     int e = 0;
@@ -282,8 +299,7 @@ void subtractBaseline(Program& p)
             const int a = t.peakEnd[i - 1] + 1;
             const int b = t.peakStart[i] - 1;
             const long long gapBase = at(a);
-            RiseWalk rise(slopeOf(a, b), 0);
-            for (int k = a; k <= b; ++k, rise.next()) put(k, at(k) - gapBase - rise.rounded());
+            correctSamples(s, a, b, slopeOf(a, b), 0, [gapBase](long long v, long long rise) { return v - gapBase - rise; });
         }
         if (kind == 'B') {
             e = t.peakStart[i];
@@ -302,18 +318,17 @@ void subtractBaseline(Program& p)
             slope = slopeOf(e, t.peakEnd[i]);
         }
         const int from = (kind == 'G' || kind == 'E') ? t.peakStart[i] + 1 : t.peakStart[i];
-        RiseWalk rise(slope, static_cast<long long>(from) - e);
-        for (int k = from; k <= t.peakEnd[i]; ++k, rise.next()) {
-            const long long v = at(k) - base - rise.rounded();
-            put(k, v < 0 ? -v : v);
-        }
+        correctSamples(s, from, t.peakEnd[i], slope, static_cast<long long>(from) - e, [base](long long v, long long rise) {
+            const long long d = v - base - rise;
+            return d < 0 ? -d : d;
+        });
         t.peakStartLevel[i] = std::int16_t(at(t.peakStart[i]));
         t.peakEndLevel[i] = std::int16_t(at(t.peakEnd[i]));
     }
 
     const int a = t.peakEnd[n] + 1;
     const long long trailBase = at(a);
-    for (int k = a; k <= last; ++k) put(k, at(k) - trailBase);
+    correctSamples(s, a, last, BaseSlope{}, 0, [trailBase](long long v, long long) { return v - trailBase; });
 }
 
 void identifyPeaks(Program& p)

@@ -105,6 +105,30 @@ TEST(Paths, FoundWithoutRegardToCase)
     EXPECT_EQ(listCi(dir.filePath("space/Data"), "*.hrm").size(), 2);
 }
 
+// Within one action a name is found once; the next action finds the file another program
+// renamed meanwhile, and a file no name matched is looked for again too.
+TEST(Paths, AnActionFindsEachNameOnceAndTheNextOneFindsItAgain)
+{
+    QTemporaryDir dir;
+    QFile(dir.filePath("Piano.dat")).open(QIODevice::WriteOnly);
+    {
+        const FoundNames names;
+        EXPECT_EQ(findCi(dir.path(), "piano.dat"), dir.filePath("Piano.dat"));
+        EXPECT_EQ(findCi(dir.path(), "stt"), dir.filePath("stt"));
+        ASSERT_TRUE(QFile::rename(dir.filePath("Piano.dat"), dir.filePath("PIANO.DAT")));
+        QFile(dir.filePath("STT")).open(QIODevice::WriteOnly);
+        {
+            const FoundNames inner;  // joins the open one
+            EXPECT_EQ(findCi(dir.path(), "piano.dat"), dir.filePath("Piano.dat"));
+        }
+        EXPECT_EQ(findCi(dir.path(), "stt"), dir.filePath("stt"));
+    }
+    EXPECT_EQ(findCi(dir.path(), "piano.dat"), dir.filePath("PIANO.DAT"));
+    EXPECT_EQ(findCi(dir.path(), "stt"), dir.filePath("STT"));
+    const FoundNames next;
+    EXPECT_EQ(joinCi(dir.path(), {"Piano.Dat"}), dir.filePath("PIANO.DAT"));
+}
+
 namespace {
 
 // Writes bytes in place (the same inode), as an editor or another installation may.
