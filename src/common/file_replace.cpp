@@ -188,11 +188,47 @@ void checkWritable(const QString& key, const QString& path)
 
 // True when path already holds exactly these bytes: the replacement would change nothing on disk,
 // and reprocessing writes the same passport, standard and references again and again.
+// Reads the whole file at name: its bytes, or the errno of the failing call. One open, one
+// look at the size and the reads, where a file object would look at the file three times more.
+int readAllOf(const QByteArray& name, QByteArray& bytes, qsizetype expectedSize = -1)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    if (expectedSize >= 0 && S_ISREG(st.st_mode) && st.st_size != expectedSize) {
+        ::close(fd);
+        return EFBIG;  // not the size looked for: its bytes are not wanted
+    }
+    // A file that grows while it is read is read to its end, as far as it goes then.
+    bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? qsizetype(st.st_size) + 1 : 4096);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            bytes.clear();
+            return err;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return 0;
+}
+
 bool alreadyHolds(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    if (f.size() != bytes.size() || !f.open(QIODevice::ReadOnly)) return false;
-    return f.readAll() == bytes;
+    QByteArray held;
+    return readAllOf(nativeName(path), held, bytes.size()) == 0 && held == bytes;
 }
 
 bool sameTime(const QDateTime& a, const QDateTime& b) { return a.toMSecsSinceEpoch() == b.toMSecsSinceEpoch(); }
@@ -227,7 +263,8 @@ Temporary createTemporary(const HeldFile& f)
     for (int attempt = 0;; ++attempt) {
         Temporary t;
         t.file = &f;
-        t.name = nativeName(dir + QStringLiteral("/.ze6r-%1-%2.tmp").arg(::getpid()).arg(++sequence));
+        static const pid_t pid = ::getpid();
+        t.name = nativeName(dir + QStringLiteral("/.ze6r-%1-%2.tmp").arg(pid).arg(++sequence));
         t.fd = ::open(t.name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (t.fd >= 0) return t;
         const int err = errno;
@@ -685,10 +722,8 @@ void replaceFileKeepingTime(const QString& path, const QByteArray& bytes, const 
 QByteArray readWholeFile(const QString& path)
 {
     if (const HeldFile* f = heldFile(path)) return f->bytes;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throwIoError(path, f.errorString());
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) throwIoError(path, f.errorString());
+    QByteArray bytes;
+    if (const int err = readAllOf(nativeName(path), bytes)) throwIoError(path, systemError(err));
     return bytes;
 }
 
