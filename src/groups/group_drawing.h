@@ -53,6 +53,8 @@ struct Drawing {
     void polyline(std::vector<QPoint> pts, std::uint32_t pen);
     // The first text shape equal to t, or nullptr.
     const Shape* findText(const QString& t) const;
+
+    bool operator==(const Drawing&) const = default;
 };
 
 }  // namespace ze6r

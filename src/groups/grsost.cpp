@@ -72,6 +72,14 @@ QLabel* makeImage(QWidget* parent, const QString& name, int x, int y, int w, int
     return l;
 }
 
+// The label shows the picture of drawing; shown is what it was last drawn from.
+void showPicture(QLabel* label, ze6r::Drawing& shown, ze6r::Drawing drawing)
+{
+    if (drawing == shown && !label->pixmap().isNull()) return;
+    label->setPixmap(QPixmap::fromImage(ze6r::drawingImage(drawing)));
+    shown = std::move(drawing);
+}
+
 void showGrid(QTableWidget* g, const ze6r::GroupGrid& texts)
 {
     for (int r = 0; r < 9; ++r)
@@ -160,9 +168,9 @@ void TForm8::refresh()
     const ze6r::GroupGrid& volume = r.computed ? r.volumeGrid : labels.volumeGrid;
     showGrid(StringGrid1, weight);
     showGrid(StringGrid2, volume);
-    Image1->setPixmap(QPixmap::fromImage(ze6r::drawingImage(ze6r::groupBarsImage(r))));
-    Image2->setPixmap(QPixmap::fromImage(ze6r::drawingImage(ze6r::carbonBarsImage(r))));
-    Image3->setPixmap(QPixmap::fromImage(ze6r::drawingImage(ze6r::groupLegendImage())));
+    showPicture(Image1, shownBars_, ze6r::groupBarsImage(r));
+    showPicture(Image2, shownCarbon_, ze6r::carbonBarsImage(r));
+    showPicture(Image3, shownLegend_, ze6r::groupLegendImage());
     Label1->setText(r.computed ? ze6r::octaneText(r.researchOctane) : QString());
     Label2->setText(r.rmComputed ? ze6r::octaneText(r.rmOctane) : QString());
 }

@@ -2,6 +2,8 @@
 // The window "Групповой состав" (TForm8): the group tables by weight and by volume, the bars,
 // the two octane numbers; from here the boiling curves (Enter), the comparison (F3) and the
 // sample save (F2).
+#include "groups/group_drawing.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -66,4 +68,7 @@ private:
     ze6r::Program& p;
     QPrinter* printer_ = nullptr;
     bool placed = false;
+    // What the three pictures were last drawn from: R refreshes the window before and after its
+    // РМ step with the same bars, and a picture of the same drawing is not painted again.
+    ze6r::Drawing shownBars_, shownCarbon_, shownLegend_;
 };

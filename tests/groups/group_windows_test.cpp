@@ -3,6 +3,8 @@
 #include "groups/vikip.h"
 
 #include "common/file_replace.h"
+#include "groups/group_composition.h"
+#include "groups/group_painter.h"
 #include "group_fixture.h"
 
 #include <QFontMetrics>
@@ -69,6 +71,30 @@ TEST(GroupWindow, ShowsTheRunAndTheOctaneNumbers)
     EXPECT_EQ(form.Label1->text(), QStringLiteral("   91.00"));
     EXPECT_EQ(form.Label2->text(), QStringLiteral("  100.00"));
     EXPECT_EQ(form.Image1->pixmap().size(), QSize(225, 105));
+}
+
+// A refresh keeps a picture only while it would be drawn the same: a run with other groups
+// repaints the bars, and the window then shows the pictures of the run on hand.
+TEST(GroupWindow, PicturesFollowEveryRun)
+{
+    Windows w;
+    TForm8 form(w.p);
+    const auto shows = [&form](const GroupComposition& r) {
+        return form.Image1->pixmap().toImage() == drawingImage(groupBarsImage(r)) &&
+               form.Image2->pixmap().toImage() == drawingImage(carbonBarsImage(r)) &&
+               form.Image3->pixmap().toImage() == drawingImage(groupLegendImage());
+    };
+    EXPECT_TRUE(shows(w.p.composition));
+    const QImage before = form.Image1->pixmap().toImage();
+    form.refresh();
+    EXPECT_TRUE(shows(w.p.composition));
+    // Everything in the paraffins: the bars move.
+    w.p.groups.groupMatrix[1][5] = 100;
+    w.p.groups.groupMatrix[3][7] = 0;
+    computeGroupComposition(w.p);
+    form.refresh();
+    EXPECT_TRUE(shows(w.p.composition));
+    EXPECT_NE(form.Image1->pixmap().toImage(), before);
 }
 
 TEST(GroupWindow, F2AsksAndSavesTheSampleOnlyOnOk)
