@@ -289,9 +289,11 @@ void writeAll(const Temporary& t)
         const timespec times[2] = {{0, UTIME_OMIT}, timespecOf(*t.file->mtime)};
         if (::futimens(t.fd, times) != 0) throw IoError(t.file->path, systemError(errno));
     }
-    // The writes of all temporaries then go to the device side by side, not one after another.
-    ::sync_file_range(t.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
+
+// Starts the temporary's bytes on their way to the device while the next ones are written, so
+// that the writes of many temporaries go side by side; a commit of one temporary flushes at once.
+void startWriting(const Temporary& t) { ::sync_file_range(t.fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
 // Runs sync on every descriptor side by side (on the flush threads, the first here) and gives
 // each one's errno (0 when it succeeded). Issued together, the flushes of one action reach the
@@ -462,6 +464,7 @@ CommitOutcome replaceParts(std::vector<CommitPart>& parts)
                 }
                 part.temps.push_back(createTemporary(*f));
                 writeAll(part.temps.back());
+                if (changed.size() > 1 || parts.size() > 1) startWriting(part.temps.back());
             }
             for (const HeldFile* f : changed) promised.insert(f->key, &f->bytes);
         } catch (...) {
