@@ -112,14 +112,13 @@ QString rightAligned(const char* text, qsizetype n, int w)
 }
 
 // The same appended to bytes of a text file (the notations are ASCII).
-void appendRightAligned(QByteArray& out, const char* text, qsizetype n, int w)
+void appendRightAligned(TextBytes& out, const char* text, qsizetype n, int w)
 {
     const qsizetype pad = w > n ? w - n : 0;
-    const qsizetype at = out.size();
-    out.resize(at + pad + n);
-    char* o = out.data() + at;
-    std::memset(o, ' ', static_cast<std::size_t>(pad));
+    char* o = out.room(pad + n);
+    for (qsizetype i = 0; i < pad; ++i) o[i] = ' ';
     std::memcpy(o + pad, text, static_cast<std::size_t>(n));
+    out.commit(pad + n);
 }
 
 const char* notANumberText(long double x) { return std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF"); }
@@ -145,6 +144,32 @@ std::uint64_t floorOfSmall(long double v, long double* floorValue)
     return n;
 }
 
+// The digits of n / 10^D with D decimals, written backwards ending at o, two at a time; the
+// divisions by constants are multiplications.
+template <int D>
+char* fixedDigits(char* o, std::uint64_t n)
+{
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000};
+    auto pair = [&o](std::uint64_t twoDigits) { std::memcpy(o -= 2, kPairs + 2 * twoDigits, 2); };
+    std::uint64_t decimals = n % kPowers[D];
+    std::uint64_t whole = n / kPowers[D];
+    if constexpr (D >= 2) {
+        pair(decimals % 100);
+        decimals /= 100;
+    }
+    if constexpr (D == 4) pair(decimals);
+    if constexpr (D == 1 || D == 3) *--o = char('0' + decimals);
+    if constexpr (D > 0) *--o = '.';
+    for (; whole >= 100; whole /= 100) pair(whole % 100);
+    if (whole >= 10) pair(whole);
+    else *--o = char('0' + whole);
+    return o;
+}
+
 // F(x, w, d) without the digit conversion, where it gives the same text: for up to four decimals
 // the double times 10^d is exact in a long double, and when that is not within the 17-digit
 // conversion's error of a half it rounds to the same last digit. The text is written backwards
@@ -158,21 +183,21 @@ char* fixedFast(long double x, int d, char* end)
     const long double scaled = static_cast<long double>(v) * kScale[d];
     // Results of more than 16 digits take the conversion's zeros past the 17th.
     if (!(scaled < 1e16L)) return nullptr;
-    long double whole = 0;
-    std::uint64_t n = floorOfSmall(scaled, &whole);
-    const long double frac = scaled - whole;
+    long double floorValue = 0;
+    std::uint64_t n = floorOfSmall(scaled, &floorValue);
+    const long double frac = scaled - floorValue;
     if (std::fabs(frac - 0.5L) <= scaled * 1e-16L + 1e-30L) return nullptr;
     n += frac > 0.5L ? 1 : 0;
 
     char* o = end;
-    const bool zero = n == 0;
-    for (int i = 0; i < d; ++i, n /= 10) *--o = char('0' + n % 10);
-    if (d > 0) *--o = '.';
-    do {
-        *--o = char('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    if (std::signbit(x) && x != 0 && !zero) *--o = '-';
+    switch (d) {
+    case 0: o = fixedDigits<0>(o, n); break;
+    case 1: o = fixedDigits<1>(o, n); break;
+    case 2: o = fixedDigits<2>(o, n); break;
+    case 3: o = fixedDigits<3>(o, n); break;
+    default: o = fixedDigits<4>(o, n); break;
+    }
+    if (std::signbit(x) && x != 0 && n != 0) *--o = '-';
     return o;
 }
 
@@ -294,17 +319,17 @@ QString fmtE(long double x, int w)
     return withExponentText(x, w, [w](const char* t, qsizetype n) { return rightAligned(t, n, w); });
 }
 
-void appendI(QByteArray& out, std::int64_t n, int w)
+void appendI(TextBytes& out, std::int64_t n, int w)
 {
     withIntegerText(n, [&](const char* t, qsizetype len) { appendRightAligned(out, t, len, w); });
 }
 
-void appendF(QByteArray& out, long double x, int w, int d)
+void appendF(TextBytes& out, long double x, int w, int d)
 {
     withFixedText(x, d, [&](const char* t, qsizetype n) { appendRightAligned(out, t, n, w); });
 }
 
-void appendE(QByteArray& out, long double x, int w)
+void appendE(TextBytes& out, long double x, int w)
 {
     withExponentText(x, w, [&](const char* t, qsizetype n) { appendRightAligned(out, t, n, w); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Rounding, the number notations of the text files and the number reader.
+#include "common/text_bytes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -28,9 +30,9 @@ QString fmtF(long double x, int w, int d);
 QString fmtE(long double x, int w);
 // The same notations appended to the bytes of a text file, for a writer that builds its lines
 // as bytes: the texts are those of fmtI, fmtF and fmtE.
-void appendI(QByteArray& out, std::int64_t n, int w);
-void appendF(QByteArray& out, long double x, int w, int d);
-void appendE(QByteArray& out, long double x, int w);
+void appendI(TextBytes& out, std::int64_t n, int w);
+void appendF(TextBytes& out, long double x, int w, int d);
+void appendE(TextBytes& out, long double x, int w);
 // The 23-character exponent form of the settings and methods: E(x, 23).
 QString fmtReal23(long double x);
 

@@ -50,13 +50,14 @@ int firstBinaryLine(const QByteArray& bytes)
 {
     int line = 1;
     const qsizetype n = bytes.size();
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     for (qsizetype i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
+        const unsigned char c = b[i];
         if (c == '\n') {
             ++line;
         } else if (c == '\r') {
             // a line end, or the file's last byte
-            if (i + 1 < n && bytes[i + 1] != '\n') return line;
+            if (i + 1 < n && b[i + 1] != '\n') return line;
         } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
             return line;
         }
@@ -246,21 +247,20 @@ QByteArray encodeTextLines(const QStringList& lines)
     return out;
 }
 
-void appendEncoded(QByteArray& out, QStringView text)
+void appendEncoded(TextBytes& out, QStringView text)
 {
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    encodeInto(out.data() + at, text.data(), text.size());
+    char* const start = out.room(text.size());
+    out.commit(encodeInto(start, text.data(), text.size()) - start);
 }
 
-void endTextLine(QByteArray& out, qsizetype lineStart)
+void endTextLine(TextBytes& out, qsizetype lineStart)
 {
     // Every character is one byte in the code page: the cut at 255 characters is one at 255 bytes.
     if (out.size() - lineStart > kMaxLineLength) out.truncate(lineStart + kMaxLineLength);
     out.append("\r\n", 2);
 }
 
-void appendTextLine(QByteArray& out, QStringView line)
+void appendTextLine(TextBytes& out, QStringView line)
 {
     const qsizetype at = out.size();
     appendEncoded(out, line.left(std::min<qsizetype>(line.size(), kMaxLineLength)));

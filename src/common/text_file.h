@@ -1,6 +1,8 @@
 #pragma once
 // Text files of the program: code page 1251, lines ended by CRLF when written, CRLF or LF when
 // read, at most 255 characters a line. Fields are taken by 1-based character position.
+#include "common/text_bytes.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -32,10 +34,10 @@ void replaceTextFile(const QString& path, const QByteArray& bytes);
 QByteArray encodeTextLines(const QStringList& lines);
 // A writer that builds the file's bytes itself: text appended in the file's code page, and the
 // line begun at lineStart ended as encodeTextLines ends it (cut to 255 characters, CRLF).
-void appendEncoded(QByteArray& out, QStringView text);
-void endTextLine(QByteArray& out, qsizetype lineStart);
+void appendEncoded(TextBytes& out, QStringView text);
+void endTextLine(TextBytes& out, qsizetype lineStart);
 // appendEncoded and endTextLine of a whole line.
-void appendTextLine(QByteArray& out, QStringView line);
+void appendTextLine(TextBytes& out, QStringView line);
 QStringList decodeTextLines(const QByteArray& bytes);
 // The 1-based number of the first line that no text file of the program holds: a line with a
 // control character other than a tab (a NUL, a carriage return inside the line); 0 when every

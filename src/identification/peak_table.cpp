@@ -76,7 +76,7 @@ QString heightField(long double v)
 // exponent notation is ten wide with its sign place, which would move the weight and volume
 // percentages and the name one place right of where the group composition and every other
 // reader of the file take them. The sign place of a positive value is dropped instead.
-void appendPeakTableFileField(QByteArray& out, long double v)
+void appendPeakTableFileField(TextBytes& out, long double v)
 {
     const qsizetype at = out.size();
     if (v < 100000.0L) appendF(out, v, 9, 3);
@@ -128,23 +128,24 @@ struct BaseSlope {
 
 // The base line's rise over consecutive runs of samples, each rounded to the nearest count,
 // halves to even: the quotient and remainder of rise × steps / run are carried from one step to
-// the next instead of divided anew at every sample.
+// the next instead of divided anew at every sample. They are kept for rise × steps plus half the
+// run (rounded down), whose quotient is the rounded rise, but for a tie (an even run and no
+// remainder) whose quotient is odd: that one is one above its even neighbour. A step then has no
+// branch the samples decide, which the processor would mispredict at every other sample.
 class RiseWalk {
 public:
-    RiseWalk(const BaseSlope& slope, long long steps) : run_(slope.run)
+    RiseWalk(const BaseSlope& slope, long long steps) : run_(slope.run), tie_((slope.run & 1) == 0)
     {
-        floorDivide(slope.rise * steps, &q_, &r_);
+        floorDivide(slope.rise * steps + slope.run / 2, &q_, &r_);
         floorDivide(slope.rise, &stepQ_, &stepR_);
     }
-    long long rounded() const { return q_ + ((2 * r_ > run_ || (2 * r_ == run_ && (q_ & 1) != 0)) ? 1 : 0); }
+    long long rounded() const { return q_ - ((tie_ & (r_ == 0)) ? (q_ & 1) : 0); }
     void next()
     {
-        q_ += stepQ_;
         r_ += stepR_;
-        if (r_ >= run_) {
-            r_ -= run_;
-            ++q_;
-        }
+        const bool carry = r_ >= run_;
+        r_ -= carry ? run_ : 0;
+        q_ += stepQ_ + (carry ? 1 : 0);
     }
 
 private:
@@ -158,8 +159,9 @@ private:
         }
     }
     long long run_;
-    long long q_ = 0, r_ = 0;          // rise × steps = q × run + r, 0 <= r < run
-    long long stepQ_ = 0, stepR_ = 0;  // the same for one step
+    bool tie_;                         // an even run: a remainder of 0 may be a tie
+    long long q_ = 0, r_ = 0;          // rise × steps + run / 2 = q × run + r, 0 <= r < run
+    long long stepQ_ = 0, stepR_ = 0;  // rise = stepQ × run + stepR, 0 <= stepR < run
 };
 
 void storeName(PeakTable& t, int k, const QString& name)
@@ -355,8 +357,14 @@ void identifyPeaks(Program& p, const QStringList& lines)
         const LibrarySubstance& s = library->at(line);
         return Candidate{s.time(column.k), s.group, &s.name[russian ? 1 : 0]};
     };
+    // Which peaks are unnamed, kept beside the names as they are given: the walks to the named
+    // neighbours of every peak test a flag instead of comparing a name.
+    std::vector<char> unnamed(std::size_t(t.peakCount) + 2, 0);
+    for (int k = 1; k <= t.peakCount; ++k) unnamed[std::size_t(k)] = t.peakName[k] == kUnnamed;
 
     std::vector<Candidate> window;
+    // The window's times side by side, for the search of the nearest.
+    std::vector<long double> windowTimes;
     for (int r = 1; r <= refs.referenceCount; ++r) {
         // The window of reference r: the substances from the previous window's last line up to
         // and including the first one named as the reference.
@@ -370,6 +378,8 @@ void identifyPeaks(Program& p, const QStringList& lines)
             window.push_back(candidateOf(pos++));
             if (*window.back().name == refs.referenceName[r]) break;
         }
+        windowTimes.clear();
+        for (const Candidate& c : window) windowTimes.push_back(c.time);
 
         const int segmentEnd = refs.referencePeakNo[r];
         const int segmentStart = r == 1 ? 1 : refs.referencePeakNo[r - 1];
@@ -392,8 +402,8 @@ void identifyPeaks(Program& p, const QStringList& lines)
 
             long double best = 99999.0L;
             int chosen = -1;
-            for (int c = 0; c < int(window.size()); ++c) {
-                const long double d = std::fabs(window[c].time - expected);
+            for (int c = 0; c < int(windowTimes.size()); ++c) {
+                const long double d = std::fabs(windowTimes[std::size_t(c)] - expected);
                 if (d < best) {
                     best = d;
                     chosen = c;
@@ -405,13 +415,13 @@ void identifyPeaks(Program& p, const QStringList& lines)
             if (cand.group == QLatin1Char('O')) t.peakNameSource[j] += 2;
 
             int before = j - 1;
-            while (before >= 1 && t.peakName[before] == kUnnamed) --before;
+            while (before >= 1 && unnamed[std::size_t(before)]) --before;
             if (before >= 1 && t.peakName[before] == *cand.name) continue;
             // Nor may it take the name of the named peak after it (the segment's reference, whose
             // line ends the window): the library is walked forward only, and a name given twice
             // would stop the quantitation at the second one.
             int after = j + 1;
-            while (after <= t.peakCount && t.peakName[after] == kUnnamed) ++after;
+            while (after <= t.peakCount && unnamed[std::size_t(after)]) ++after;
             if (after <= t.peakCount && t.peakName[after] == *cand.name) {
                 t.peakNameSource[j] = 0;
                 continue;
@@ -421,6 +431,7 @@ void identifyPeaks(Program& p, const QStringList& lines)
                 continue;
             }
             storeName(t, j, *cand.name);
+            unnamed[std::size_t(j)] = t.peakName[j] == kUnnamed;
         }
     }
 }
@@ -440,7 +451,8 @@ void measureAreas(Program& p)
     PeakTable& t = p.peaks;
     for (int k = 1; k <= t.peakCount; ++k) {
         long long sum = 0;
-        for (int i = t.peakStart[k]; i <= t.peakEnd[k] && i <= kMaxSamples; ++i) sum += p.chrom.samples[i];
+        const int last = std::min<int>(t.peakEnd[k], kMaxSamples);
+        for (int i = t.peakStart[k]; i <= last; ++i) sum += p.chrom.samples[i];
         t.peakArea[k] = toReal6(sum < 0 ? 0.0L : static_cast<long double>(sum));
     }
 }
@@ -500,8 +512,7 @@ int writePeakTableText(Program& p, const QStringList& library)
 
     // The file's bytes are built as they go to disk: a string per number and per line was most of
     // the time of the table.
-    QByteArray out;
-    out.reserve(qsizetype(96) * (t.peakCount + 4));
+    TextBytes out(qsizetype(96) * (t.peakCount + 4));
     const QString rule(87, QLatin1Char('-'));
     appendTextLine(out, cut(QStringLiteral("Пики хроматограммы ") + cut(folderAndFile(p.chrom), 32), kMaxLineLength));
     appendTextLine(out, rule);
@@ -539,7 +550,7 @@ int writePeakTableText(Program& p, const QStringList& library)
         endTextLine(out, row);
         ++written;
     }
-    replaceTextFile(peakTablePath(p), out);
+    replaceTextFile(peakTablePath(p), out.take());
     return written;
 }
 

@@ -196,21 +196,37 @@ QString referenceEntryLine(const Program& p, int k, const QString& englishName, 
     const PeakTable& t = p.peaks;
     const int n = t.peakCount;
     const long double h = ppHeight(p, k);
-    QString info = fmtI(k, 4) + fmtF(sampleTimeSec(p.chrom, t.peakApex[k]), 7, 1) + QLatin1Char(' ');
-    info += t.peakKind[k] ? QChar::fromLatin1(t.peakKind[k]) : QLatin1Char(' ');
-    info += QLatin1Char(' ');
-    info += h <= 1000 ? fmtF(h, 7, 3) : fmtE(h, 7);
+    // The informational numbers are written as Latin-1 bytes and become characters once.
+    TextBytes info(64);
+    appendI(info, k, 4);
+    appendF(info, sampleTimeSec(p.chrom, t.peakApex[k]), 7, 1);
+    info.append(' ');
+    info.append(t.peakKind[k] ? t.peakKind[k] : ' ');
+    info.append(' ');
+    if (h <= 1000) appendF(info, h, 7, 3);
+    else appendE(info, h, 7);
     // A ratio without a neighbour, or with a divisor of zero, is left blank.
     const long double hPrev = k > 1 ? ppHeight(p, k - 1) : 0;
     const long double hNext = k < n ? ppHeight(p, k + 1) : 0;
-    info += hPrev != 0 ? fmtF(h / hPrev, 9, 3) : QString(9, QLatin1Char(' '));
-    info += hNext != 0 ? fmtF(h / hNext, 9, 3) : QString(9, QLatin1Char(' '));
+    if (hPrev != 0) appendF(info, h / hPrev, 9, 3);
+    else info.append("         ", 9);
+    if (hNext != 0) appendF(info, h / hNext, 9, 3);
+    else info.append("         ", 9);
     using Real = long double;
     const Real span = (k > 1 && k < n) ? Real(t.peakApex[k + 1]) - Real(t.peakApex[k - 1]) : 0;
-    info += span != 0 ? fmtF((Real(t.peakApex[k]) - Real(t.peakApex[k - 1])) / span, 6, 3)
-                      : QString(6, QLatin1Char(' '));
+    if (span != 0) appendF(info, (Real(t.peakApex[k]) - Real(t.peakApex[k - 1])) / span, 6, 3);
+    else info.append("      ", 6);
     // The names always begin at character 47, whatever width an informational number took.
-    return padRight(info, 46) + englishName + QLatin1Char(' ') + russianName;
+    constexpr qsizetype kNamesAt = 46;
+    const QByteArray numbers = info.take();
+    QString line;
+    line.reserve(kNamesAt + englishName.size() + 1 + russianName.size());
+    line += QLatin1StringView(numbers.constData(), std::min(numbers.size(), kNamesAt));
+    if (line.size() < kNamesAt) line += QString(kNamesAt - line.size(), QLatin1Char(' '));
+    line += englishName;
+    line += QLatin1Char(' ');
+    line += russianName;
+    return line;
 }
 
 void identifyReferences(Program& p)
