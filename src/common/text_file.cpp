@@ -122,7 +122,9 @@ struct CachedText {
 // only when it changed.
 class TextFileCache {
 public:
-    QStringList lines(const QString& path)
+    QStringList lines(const QString& path) { return content(path).lines; }
+
+    TextFileContent content(const QString& path)
     {
         const QString key = keyOf(path);
         const QByteArray native = QFile::encodeName(path);
@@ -131,13 +133,13 @@ public:
         const std::optional<DiskIdentity> id = identityOf(native);
         auto it = entries_.find(key);
         if (it != entries_.end() && it->replacedFrom && (!id || !(*id == *it->replacedFrom))) it->replacedFrom.reset();
-        if (it != entries_.end() && !it->replacedFrom && !it->racy && id && it->identity == *id) return it->lines;
+        if (it != entries_.end() && !it->replacedFrom && !it->racy && id && it->identity == *id) return {it->bytes, it->lines};
 
         const QByteArray bytes = readWholeFile(path);  // held content of an open action included
         if (!id) {
             // Not on disk (yet): what an open action holds is no file to remember.
             if (it != entries_.end()) entries_.erase(it);
-            return decodeTextLines(bytes);
+            return {bytes, decodeTextLines(bytes)};
         }
         if (it == entries_.end()) {
             if (total_ + bytes.size() > kMaxCachedBytes) clear();
@@ -152,7 +154,7 @@ public:
         total_ += bytes.size();
         it->identity = *id;
         it->racy = !earlier(id->changed, readStart);
-        return it->lines;
+        return {it->bytes, it->lines};
     }
 
     // The file at path was given these bytes, on disk at once or held by an open action.
@@ -203,6 +205,8 @@ TextFileCache& textFileCache()
 }  // namespace
 
 QStringList readTextLines(const QString& path) { return textFileCache().lines(path); }
+
+TextFileContent readTextFile(const QString& path) { return textFileCache().content(path); }
 
 void forgetTextFiles() { textFileCache().forgetAll(); }
 

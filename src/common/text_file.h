@@ -19,6 +19,12 @@ constexpr int kMaxLineLength = 255;
 // time, and decoded again only when its bytes differ. What an open ActionFiles scope holds for
 // the file is what is read.
 QStringList readTextLines(const QString& path);
+// The same lines with the bytes they were decoded from, for a reader that checks the bytes too.
+struct TextFileContent {
+    QByteArray bytes;
+    QStringList lines;
+};
+TextFileContent readTextFile(const QString& path);
 // Forgets every file read so far: the next readTextLines of each reads it again (and decodes it
 // again only when its bytes changed). A window's action starts with this, so that it reads each
 // file once, as the user left it.

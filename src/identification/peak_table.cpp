@@ -380,6 +380,12 @@ void identifyPeaks(Program& p, const QStringList& lines)
         }
         windowTimes.clear();
         for (const Candidate& c : window) windowTimes.push_back(c.time);
+        // Times in library order rising (as a library is kept) make the distances to any time fall
+        // and then rise, as computed too (a rounded difference keeps the order of the exact ones):
+        // the search may stop at the first distance above the nearest so far.
+        bool rising = true;
+        for (std::size_t c = 0; c < windowTimes.size() && rising; ++c)
+            rising = windowTimes[c] == windowTimes[c] && (c == 0 || windowTimes[c - 1] <= windowTimes[c]);
 
         const int segmentEnd = refs.referencePeakNo[r];
         const int segmentStart = r == 1 ? 1 : refs.referencePeakNo[r - 1];
@@ -407,6 +413,8 @@ void identifyPeaks(Program& p, const QStringList& lines)
                 if (d < best) {
                     best = d;
                     chosen = c;
+                } else if (rising && chosen >= 0 && d > best) {
+                    break;
                 }
             }
             if (chosen < 0) continue;  // nothing within reach: the peak stays "?"

@@ -33,12 +33,14 @@ bool isKeyLine(const QString& line) { return line.startsWith(QLatin1Char('#')); 
 QStringList readReferenceArchive(const QString& path)
 {
     if (!fileExists(path)) return {};
-    const QByteArray bytes = readWholeFile(path);
+    // Read and decoded as the other text files: once, and again only when it changed.
+    const TextFileContent archive = readTextFile(path);
+    const QByteArray& bytes = archive.bytes;
     if (bytes.isEmpty()) return {};
     const QString notAnArchive = QStringLiteral("это не архив реперов: ");
     if (const int bad = firstBinaryLine(bytes))
         throw IoError(path, notAnArchive + QStringLiteral("строка %1 содержит двоичные данные").arg(bad));
-    const QStringList lines = decodeTextLines(bytes);
+    const QStringList& lines = archive.lines;
     int first = 0;
     while (first < lines.size() && lines[first].trimmed().isEmpty()) ++first;
     if (first == lines.size()) throw IoError(path, notAnArchive + QStringLiteral("нет строки ключа стандарта"));
