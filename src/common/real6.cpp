@@ -1,5 +1,6 @@
 #include "common/real6.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -49,7 +50,7 @@ Parts splitGeneral(long double x)
 // exponent: the 40 significant bits and their rounding are read from the bits themselves. Every
 // stored value of the program goes through here, and frexp, floor and ldexp on a long double
 // were most of the time of the group composition and the boiling curves.
-Parts split(long double x)
+[[gnu::always_inline]] inline Parts split(long double x)
 {
     static_assert(sizeof(long double) >= 10 && std::numeric_limits<long double>::digits == 64);
     std::uint64_t significand = 0;
@@ -78,14 +79,26 @@ Parts split(long double x)
     return p;
 }
 
+// 2^(e - 39) for every exponent e a stored value has (-128 .. 126): the value of its last bit.
+// A stored value is its 40-bit significand, an integer, times that power, and the product is
+// exact. Made from the bits instead, the value was read back from two stores at once, which the
+// processor cannot hand on from the stores: that wait was most of the time of a stored value.
+constexpr std::array<long double, 255> kLastBitValue = [] {
+    std::array<long double, 255> t{};
+    long double v = 1;
+    for (int i = 0; i < 167; ++i) v /= 2;
+    for (long double& x : t) {
+        x = v;
+        v *= 2;
+    }
+    return t;
+}();
+
 long double valueOf(const Parts& p)
 {
-    const std::uint64_t significand = ((std::uint64_t(1) << 39) + p.fraction) << 24;
-    const auto signAndExponent = static_cast<std::uint16_t>((p.negative ? 0x8000 : 0) | (p.exponent + 16383));
-    long double v = 0;
-    std::memcpy(&v, &significand, sizeof significand);
-    std::memcpy(reinterpret_cast<char*>(&v) + 8, &signAndExponent, sizeof signAndExponent);
-    return v;
+    const auto significand = static_cast<std::int64_t>((std::uint64_t(1) << 39) + p.fraction);
+    const long double v = static_cast<long double>(significand) * kLastBitValue[std::size_t(p.exponent + 128)];
+    return p.negative ? -v : v;
 }
 
 #else
