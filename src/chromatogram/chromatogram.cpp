@@ -4,11 +4,6 @@
 
 namespace ze6r {
 
-long double sampleTimeSec(const Chromatogram& c, long double i)
-{
-    return i * c.decimation / c.adcFrequency;
-}
-
 long double signalGain(const Chromatogram& c)
 {
     long double g = 1;

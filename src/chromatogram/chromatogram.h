@@ -64,8 +64,12 @@ struct ProcessingState {
     QString tableStandardNote;
 };
 
-// t(i) = i × decimation / adcFrequency seconds.
-long double sampleTimeSec(const Chromatogram& c, long double i);
+// t(i) = i × decimation / adcFrequency seconds. Inline: a long double handed to a function goes
+// through memory, and every peak's time is taken several times per table.
+inline long double sampleTimeSec(const Chromatogram& c, long double i)
+{
+    return i * c.decimation / c.adcFrequency;
+}
 // c counts in millivolts: c × 10^rangeExponent × 10000 / 2^21.
 long double countsToMv(const Chromatogram& c, long double counts);
 // The signal gain, the integer 10^rangeExponent.
