@@ -16,6 +16,19 @@ struct Parts {
     bool zero = true;
 };
 
+// The parts of a value whose 40 significant bits, rounded, are mant (the leading bit included,
+// 2^40 when the rounding carried over) at 2^exponent.
+[[gnu::always_inline]] inline Parts rounded(bool negative, std::uint64_t mant, int exponent)
+{
+    if (mant >= (std::uint64_t(1) << 40)) {
+        mant >>= 1;
+        exponent += 1;
+    }
+    if (exponent < -128) return Parts{negative, 0, 0, true};
+    if (exponent >= 127) throw Real6Overflow();
+    return Parts{negative, exponent, mant - (std::uint64_t(1) << 39), false};
+}
+
 Parts splitGeneral(long double x)
 {
     Parts p;
@@ -32,16 +45,7 @@ Parts splitGeneral(long double x)
     if (scaled - whole >= 0.5L) whole += 1;
     std::uint64_t mant = static_cast<std::uint64_t>(whole);
     int exponent = e - 1;
-    if (mant >= (std::uint64_t(1) << 40)) {
-        mant >>= 1;
-        exponent += 1;
-    }
-    if (exponent < -128) return Parts{p.negative, 0, 0, true};
-    if (exponent >= 127) throw Real6Overflow();
-    p.zero = false;
-    p.exponent = exponent;
-    p.fraction = mant - (std::uint64_t(1) << 39);
-    return p;
+    return rounded(p.negative, mant, exponent);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -67,16 +71,7 @@ Parts splitGeneral(long double x)
     // 40 significant bits, the rest a fraction of the last one: a half or more rounds away from zero.
     std::uint64_t mant = (significand >> 24) + ((significand & 0xFFFFFF) >= 0x800000 ? 1 : 0);
     int exponent = biased - 16383;
-    if (mant >= (std::uint64_t(1) << 40)) {
-        mant >>= 1;
-        exponent += 1;
-    }
-    if (exponent < -128) return Parts{p.negative, 0, 0, true};
-    if (exponent >= 127) throw Real6Overflow();
-    p.zero = false;
-    p.exponent = exponent;
-    p.fraction = mant - (std::uint64_t(1) << 39);
-    return p;
+    return rounded(p.negative, mant, exponent);
 }
 
 // 2^(e - 39) for every exponent e a stored value has (-128 .. 126): the value of its last bit.
