@@ -151,7 +151,13 @@ void takeTheme(ThemeState& t, const QStringList& lines, const QString& path)
     std::size_t r = 0;
     constexpr int kAhead = 16;  // lines fetched ahead, as a large theme's lines do not fit the cache
     for (int i = next; i < lines.size(); ++i) {
-        if (i + kAhead < lines.size()) __builtin_prefetch(lines[i + kAhead].constData());
+        if (i + kAhead < lines.size()) {
+            // The number, date and time of a row lie in its first 22 characters, which may
+            // straddle two lines of the cache.
+            const QChar* ahead = lines[i + kAhead].constData();
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 24);
+        }
         const QString& line = lines[i];
         // A blank line (an editor's trailing newline) holds no analysis.
         if (blank(line)) continue;
