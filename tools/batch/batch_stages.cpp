@@ -344,7 +344,7 @@ int runBatch(Program& p, const BatchOptions& options)
     // them all. A file's line is told when its files are on disk. A file whose writing failed
     // is told so, and the files after it, computed from what that writing would have left, are
     // computed again from the workspace as it is.
-    constexpr std::size_t kFilesWrittenTogether = 4;
+    constexpr std::size_t kFilesWrittenTogether = 16;
     BackgroundCommit writing;
     struct Pending {
         int index;
