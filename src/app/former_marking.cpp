@@ -53,7 +53,7 @@ void keepFormerMarkingAround(Program& p, const std::function<void()>& build)
     if (before.isEmpty() || !QFileInfo(file).isFile()) return;
     if (readWholeFile(file) == before) return;  // Enter again on the same marks keeps the older ones
     const QString kept = formerMarkingPath(p, file);
-    if (!QDir().mkpath(QFileInfo(kept).path())) throwIoError(QFileInfo(kept).path(), QStringLiteral("не удалось создать папку"));
+    makeFolders(QFileInfo(kept).path(), QStringLiteral("не удалось создать папку"));
     replaceFile(kept, before);
 }
 

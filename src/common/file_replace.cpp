@@ -363,6 +363,7 @@ void applyTime(const QString& path, const QDateTime& mtime)
 // each action whole or not at all and in their order; every other commit has one part.
 struct CommitPart {
     std::vector<HeldFile>* files = nullptr;
+    const std::vector<QString>* foldersMadeIn = nullptr;  // folders that got a new folder
     std::vector<Temporary> temps;          // its changed files, in rank order
     std::vector<const HeldFile*> retimed;  // files that only get their time
     std::size_t renamed = 0;
@@ -399,9 +400,9 @@ struct CommitCleanup {
             if (f.second >= 0) ::close(f.second);
     }
 
-    std::size_t folderOf(const QString& path)
+    std::size_t folderOf(const QString& path) { return folderAt(QFileInfo(path).absolutePath()); }
+    std::size_t folderAt(const QString& dir)
     {
-        const QString dir = QFileInfo(path).absolutePath();
         for (std::size_t i = 0; i < folders.size(); ++i)
             if (folders[i].first == dir) return i;
         const int fd = ::open(nativeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -512,6 +513,12 @@ CommitOutcome replaceParts(std::vector<CommitPart>& parts)
                 if (::rename(t.name.constData(), target.constData()) != 0) throw IoError(t.file->path, systemError(errno));
                 ++part.renamed;
             }
+            // A folder made for this action's files is a new name in the folder above it.
+            if (part.foldersMadeIn)
+                for (const QString& dir : *part.foldersMadeIn) {
+                    const std::size_t k = w.folderAt(dir);
+                    if (w.firstRenamer[k] == SIZE_MAX) w.firstRenamer[k] = i;
+                }
         } catch (...) {
             fail(i, std::current_exception());
         }
@@ -543,10 +550,11 @@ CommitOutcome replaceParts(std::vector<CommitPart>& parts)
 }
 
 // The commit of one action: throws what failed.
-void replaceTogether(std::vector<HeldFile>& files)
+void replaceTogether(std::vector<HeldFile>& files, const std::vector<QString>& foldersMadeIn)
 {
     std::vector<CommitPart> parts(1);
     parts[0].files = &files;
+    parts[0].foldersMadeIn = &foldersMadeIn;
     const CommitOutcome outcome = replaceParts(parts);
     if (outcome.failure) std::rethrow_exception(outcome.failure);
 }
@@ -558,6 +566,7 @@ bool heldInBackground(const QString& key);
 
 struct HeldFiles {
     std::vector<HeldFile> files;
+    std::vector<QString> foldersMadeIn;  // see makeFolders
 
     const HeldFile* find(const QString& key) const
     {
@@ -645,7 +654,10 @@ struct BackgroundCommit::Work {
     void write()
     {
         std::vector<CommitPart> commit(parts.size());
-        for (std::size_t i = 0; i < parts.size(); ++i) commit[i].files = &parts[i]->files;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            commit[i].files = &parts[i]->files;
+            commit[i].foldersMadeIn = &parts[i]->foldersMadeIn;
+        }
         try {
             outcome = replaceParts(commit);
         } catch (...) {
@@ -712,7 +724,33 @@ void ActionFiles::commit()
     letBackgroundFinish();
     std::vector<HeldFile> files = std::move(held_->files);
     held_->files.clear();
-    replaceTogether(files);
+    replaceTogether(files, held_->foldersMadeIn);
+}
+
+void makeFolders(const QString& dir, const QString& failure)
+{
+    // The missing folders, the outermost first.
+    QStringList missing;
+    for (QString d = QDir::cleanPath(QFileInfo(dir).absoluteFilePath()); !QFileInfo(d).isDir();) {
+        missing.prepend(d);
+        const QString up = QFileInfo(d).absolutePath();
+        if (up == d) break;
+        d = up;
+    }
+    for (const QString& d : missing) {
+        if (::mkdir(nativeName(d).constData(), 0777) != 0 && errno != EEXIST) throwIoError(dir, failure);
+        const QString above = QFileInfo(d).absolutePath();
+        if (openHeld) {
+            auto& made = openHeld->foldersMadeIn;
+            if (std::find(made.begin(), made.end(), above) == made.end()) made.push_back(above);
+            continue;
+        }
+        const int fd = ::open(nativeName(above).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) throwIoError(above, systemError(errno));
+        const int err = ::fsync(fd) != 0 ? errno : 0;
+        ::close(fd);
+        if (err != 0) throwIoError(above, systemError(err));
+    }
 }
 
 void replaceFile(const QString& path, const QByteArray& bytes) { hold(path, bytes, std::nullopt); }

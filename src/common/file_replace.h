@@ -100,6 +100,11 @@ void replaceFile(const QString& path, const QByteArray& bytes);
 // already held the bytes.
 void replaceFileKeepingTime(const QString& path, const QByteArray& bytes, const QDateTime& mtime);
 
+// Makes the folder dir and the missing folders above it; throws IoError(dir, failure) when one
+// cannot be made. Each new folder's name is made durable in the folder above it: by the commit
+// of the open scope, with the files written into it, or at once when no scope is open.
+void makeFolders(const QString& dir, const QString& failure);
+
 // Reads a whole file, or the content an open scope holds for it. Throws IoError naming the file
 // when it is missing or unreadable.
 QByteArray readWholeFile(const QString& path);

@@ -409,7 +409,7 @@ ImportOutcome importIntoFolder(const QString& source, const QString& folder, con
     ImportOutcome o;
     o.hrm = buildImportedHrm(trace, settings);
     o.hrm.said = trace.notes + o.hrm.said;
-    if (!QDir().mkpath(folder)) throwIoError(folder, tr8("не удалось создать папку"));
+    makeFolders(folder, tr8("не удалось создать папку"));
     const QString name = QStringLiteral("H") + QString::number(highestFileNumberIn(folder) + 1) + QStringLiteral("a.hrm");
     o.target = findCi(folder, name);
     if (QFileInfo::exists(o.target)) throwIoError(o.target, tr8("файл уже есть"));

@@ -235,7 +235,7 @@ QStringList writeFuelReportFiles(Program& p, const QString& dir, const FuelStand
 {
     const FuelReport r = fuelReportOf(p, standard);
     const ReportHeading h = reportHeadingOf(p);
-    if (!QDir().mkpath(dir)) throwIoError(dir, QString::fromUtf8("не удалось создать папку"));
+    makeFolders(dir, QString::fromUtf8("не удалось создать папку"));
     const QString base = QDir(dir).filePath(reportBaseName(p, standard ? standard->name : QString::fromUtf8("без-норм")));
     const QStringList paths{base + QStringLiteral(".pdf"), base + QStringLiteral(".csv")};
     ActionFiles files;

@@ -324,6 +324,23 @@ int rename(const char* from, const char* to) noexcept
     return r;
 }
 
+// A new folder is a new name in the folder above it, which must be flushed after it as after a
+// rename.
+int mkdir(const char* path, mode_t mode) noexcept
+{
+    const int r = real<int (*)(const char*, mode_t)>("mkdir")(path, mode);
+    if (r == 0 && under(path)) {
+        std::string full = absolute(path);
+        while (full.size() > 1 && full.back() == '/') full.pop_back();
+        const std::string folder = folderOf(full);
+        const std::lock_guard<std::mutex> lock(orderMutex);
+        bool known = false;
+        for (const std::string& d : dirtyFolders) known = known || d == folder;
+        if (!known) dirtyFolders.push_back(folder);
+    }
+    return r;
+}
+
 int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept
 {
     if ((under(from) || under(to)) && failsNow(kRename)) return -1;

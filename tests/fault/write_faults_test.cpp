@@ -359,7 +359,7 @@ struct FilesRun {
 // ze6r-batch --table --groups --boiling --convert --out over files of ws/DATA/DEMO, the op-th
 // call of kind op under ws failing with EIO (op -1: none).
 FilesRun runFiles(const QString& ws, const QString& out, const QStringList& files, int op, long at,
-                  const QString& watched = QString())
+                  const QString& watched = QString(), const QString& report = QString())
 {
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -368,7 +368,8 @@ FilesRun runFiles(const QString& ws, const QString& out, const QStringList& file
     env.insert(QStringLiteral("ZE6R_FAULT_OP"), op >= 0 ? QString::fromLatin1(kOpNames[op]) : QString());
     env.insert(QStringLiteral("ZE6R_FAULT_AT"), QString::number(at));
     env.insert(QStringLiteral("ZE6R_FAULT_ERRNO"), QStringLiteral("EIO"));
-    env.remove(QStringLiteral("ZE6R_FAULT_REPORT"));
+    if (report.isEmpty()) env.remove(QStringLiteral("ZE6R_FAULT_REPORT"));
+    else env.insert(QStringLiteral("ZE6R_FAULT_REPORT"), report);
     proc.setProcessEnvironment(env);
     QStringList args = {QStringLiteral("--workspace"), ws, QStringLiteral("--out"), out, QStringLiteral("--table"),
                         QStringLiteral("--groups"), QStringLiteral("--boiling"), QStringLiteral("--convert")};
@@ -476,4 +477,24 @@ TEST(BatchFaults, AFailureAmongFilesWrittenTogetherEndsAsTheFilesRunApart)
     for (QString& line : expected) line.replace(apart, together);
     EXPECT_EQ(told(all.err), expected) << all.err.toStdString() << "--- apart:\n" << expected.join(QLatin1Char('\n')).toStdString();
     expectSameTrees(together, apart, "a failure in the third of five files");
+}
+
+// The output folders a run makes are names in the folders above them: they are flushed with the
+// files written into them, so that a file told written does not lose its folder to a power cut.
+TEST(BatchFaults, EveryFolderMadeForTheOutputIsFlushedInTheFolderAboveIt)
+{
+    QTemporaryDir dir;
+    const QString ws = dir.path() + QStringLiteral("/ws"), report = dir.path() + QStringLiteral("/counts");
+    ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws));
+    // The output folder and the folders of both files are new.
+    const FilesRun run = runFiles(ws, dir.path() + QStringLiteral("/out/run"), {QStringLiteral("H1a.hrm"), QStringLiteral("H2a.hrm")},
+                                  -1, 0, dir.path(), report);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> counts = f.readAll().simplified().split(' ');
+    ASSERT_EQ(counts.size(), kOps + 3);
+    EXPECT_EQ(counts[kOps + 1].toLong(), 0) << "renames before the temporaries were flushed";
+    EXPECT_EQ(counts[kOps + 2].toLong(), 0) << "folders not flushed after their new names";
+    EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/out/run/H2a/SPACE/pp")).isFile());
 }

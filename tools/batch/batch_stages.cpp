@@ -163,7 +163,7 @@ const QList<BatchStage>& batchStages()
 
 void runStages(Program& p, const BatchFile& file)
 {
-    if (!QDir().mkpath(file.dir)) throwIoError(file.dir, QStringLiteral("не удалось создать папку"));
+    makeFolders(file.dir, QStringLiteral("не удалось создать папку"));
     for (const BatchStage& s : batchStages())
         if (!s.enabled || s.enabled(file.options)) s.run(p, file);
 }
@@ -240,8 +240,7 @@ void copyPeakTableStage(Program& p, const BatchFile& file)
     const QString& dir = file.dir;
     replaceFile(dir + QStringLiteral("/tabl.txt"), readWholeFile(peakTablePath(p)));
     copyIfPresent(findCi(p.programDir, QStringLiteral("stt")), dir + QStringLiteral("/stt"));
-    if (!QDir().mkpath(dir + QStringLiteral("/SPACE")))
-        throwIoError(dir + QStringLiteral("/SPACE"), QStringLiteral("не удалось создать папку"));
+    makeFolders(dir + QStringLiteral("/SPACE"), QStringLiteral("не удалось создать папку"));
     copyIfPresent(joinCi(p.programDir, {QStringLiteral("SPACE"), QStringLiteral("pp")}), dir + QStringLiteral("/SPACE/pp"));
 }
 
