@@ -537,11 +537,22 @@ CommitOutcome replaceParts(std::vector<CommitPart>& parts)
         if (folderErrors[j] != 0)
             fail(w.firstRenamer[k], std::make_exception_ptr(IoError(w.folders[k].first, systemError(folderErrors[j]))));
     }
-    // Not setModificationTime: this may run on the thread of a BackgroundCommit, which that
-    // would wait for.
+    // A time is set after every rename; a file that a later part changes or sets again keeps
+    // what that part gives it. Not setModificationTime: this may run on the thread of a
+    // BackgroundCommit, which that would wait for.
+    const auto touchedAfter = [&](std::size_t i, const QString& key) {
+        for (std::size_t j = i + 1; j < live; ++j) {
+            for (const Temporary& t : parts[j].temps)
+                if (t.file->key == key) return true;
+            for (const HeldFile* g : parts[j].retimed)
+                if (g->key == key) return true;
+        }
+        return false;
+    };
     for (std::size_t i = 0; i < live; ++i) {
         try {
-            for (const HeldFile* f : parts[i].retimed) applyTime(f->path, *f->mtime);
+            for (const HeldFile* f : parts[i].retimed)
+                if (!touchedAfter(i, f->key)) applyTime(f->path, *f->mtime);
         } catch (...) {
             fail(i, std::current_exception());
         }

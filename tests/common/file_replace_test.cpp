@@ -230,3 +230,36 @@ TEST(BackgroundCommit, TheNextActionReadsWhatItHoldsAndCommitsAfterIt)
     EXPECT_EQ(entries(dir.path()), (QStringList{"pp", "tabl.txt", "tablr.txt"}));
     writing.wait();  // nothing left to wait for
 }
+
+// Actions written together keep the order of their changes: a file that one action only gives
+// its old time and the next action replaces ends with the next action's bytes and a time of its
+// writing, not the older time set after it.
+TEST(BackgroundCommit, ActionsWrittenTogetherEndAsWrittenOneAfterTheOther)
+{
+    QTemporaryDir dir;
+    const QString hrm = dir.filePath("H1a.hrm"), pp = dir.filePath("pp");
+    replaceFile(hrm, "marks");
+    replaceFile(pp, "old pp");
+    const QDateTime analysed = QDateTime::fromMSecsSinceEpoch(1500000000000);
+    BackgroundCommit writing;
+    {
+        ActionFiles first;
+        replaceFileKeepingTime(hrm, "marks", analysed);  // the same bytes, the analysis time
+        replaceFile(pp, "pp of the first");
+        writing.add(first);
+    }
+    {
+        ActionFiles second;
+        EXPECT_EQ(readWholeFile(pp), QByteArray("pp of the first"));
+        replaceFile(hrm, "new marks");
+        replaceFile(pp, "pp of the second");
+        writing.add(second);
+    }
+    writing.start();
+    const BackgroundCommit::Outcome o = writing.waitForParts();
+    EXPECT_EQ(o.parts, 2u);
+    EXPECT_FALSE(o.failure);
+    EXPECT_EQ(readWholeFile(hrm), QByteArray("new marks"));
+    EXPECT_EQ(readWholeFile(pp), QByteArray("pp of the second"));
+    EXPECT_GT(QFileInfo(hrm).lastModified(), analysed.addDays(1));
+}
