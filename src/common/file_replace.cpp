@@ -842,13 +842,6 @@ void BackgroundCommit::start()
     SyncThreads::instance().post(std::move(job));
 }
 
-void BackgroundCommit::start(ActionFiles& action)
-{
-    wait();
-    add(action);
-    start();
-}
-
 BackgroundCommit::Outcome BackgroundCommit::waitForParts()
 {
     if (!work_) return {};

@@ -66,8 +66,6 @@ public:
     // Starts writing the actions gathered, after the writing started before (which waits for it
     // when nobody did).
     void start();
-    // add and start of one action, after waiting for the writing before (which may throw).
-    void start(ActionFiles& action);
 
     // How the writing started last ended: its `parts` actions before `failed` are written; when
     // failure is set, the action `failed` failed as its commit() would have, and the actions

@@ -195,7 +195,8 @@ TEST(BackgroundCommit, TheNextActionReadsWhatItHoldsAndCommitsAfterIt)
         ActionFiles first;
         replaceFile(pp, "pp of the first file");
         writeTextLines(tabl, {QStringLiteral("first")});
-        writing.start(first);
+        writing.add(first);
+        writing.start();
     }
     {
         ActionFiles second;
@@ -216,7 +217,8 @@ TEST(BackgroundCommit, TheNextActionReadsWhatItHoldsAndCommitsAfterIt)
         ActionFiles failing;
         replaceFile(pp, "never");
         replaceFile(dir.filePath("missing/stt"), "key");  // its folder does not exist
-        writing.start(failing);
+        writing.add(failing);
+        writing.start();
     }
     EXPECT_EQ(readWholeFile(pp), QByteArray("never"));  // held until the writing is over
     try {

@@ -150,19 +150,27 @@ QString act(Program& p, Action a, QStringList& said)
     return reported + QLatin1Char('\n') + said.join(QLatin1Char('\n'));
 }
 
-class ActionFaults : public ::testing::TestWithParam<ActionCase> {};
+class ActionFaults : public ::testing::TestWithParam<ActionCase> {
+protected:
+    // The fault library found and counting nothing, and a fresh copy of the demo workspace.
+    void SetUp() override
+    {
+        s = shim();
+        ASSERT_TRUE(s.present()) << "run with LD_PRELOAD of the fault library";
+        s.disarm();
+        ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws));
+    }
+
+    Shim s;
+    QTemporaryDir dir;
+    const QString ws = dir.path() + QStringLiteral("/ws");
+};
 
 }  // namespace
 
 TEST_P(ActionFaults, EveryFailingCallLeavesOldOrNewFilesAndIsReported)
 {
-    const Shim s = shim();
-    ASSERT_TRUE(s.present()) << "run with LD_PRELOAD of the fault library";
-    s.disarm();
     const Action a = GetParam().action;
-    QTemporaryDir dir;
-    const QString ws = dir.path() + QStringLiteral("/ws");
-    ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws));
 
     QStringList said;
     auto p = prepared(ws, a, said);
@@ -227,13 +235,7 @@ TEST_P(ActionFaults, EveryFailingCallLeavesOldOrNewFilesAndIsReported)
 // the first name changes, and every folder that received a name is flushed after the last one.
 TEST_P(ActionFaults, EveryTemporaryIsFlushedBeforeTheRenamesAndEveryFolderAfterThem)
 {
-    const Shim s = shim();
-    ASSERT_TRUE(s.present()) << "run with LD_PRELOAD of the fault library";
-    s.disarm();
     const Action a = GetParam().action;
-    QTemporaryDir dir;
-    const QString ws = dir.path() + QStringLiteral("/ws");
-    ASSERT_TRUE(ze6r::testing::copyTree(QStringLiteral(ZE6R_SOURCE_DIR "/data/workspace"), ws));
     QStringList said;
     auto p = prepared(ws, a, said);
     s.arm(ws.toLocal8Bit().constData(), -1, 0, 0);  // count only
@@ -255,6 +257,17 @@ INSTANTIATE_TEST_SUITE_P(Actions, ActionFaults,
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
+
+// The counts the fault library wrote at the end of a run: the calls, fired, renames unsynced,
+// folders unflushed. False when the report is missing or short.
+bool readFaultReport(const QString& path, long (&counts)[kOps + 3])
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> words = f.readAll().simplified().split(' ');
+    for (int i = 0; i < kOps + 3 && i < words.size(); ++i) counts[i] = words[i].toLong();
+    return words.size() == kOps + 3;
+}
 
 struct BatchResult {
     int exitCode = -1;
@@ -280,11 +293,7 @@ BatchResult runBatch(const QString& ws, const QString& file, const QString& repo
     EXPECT_TRUE(proc.waitForFinished(60000));
     r.exitCode = proc.exitCode();
     r.err = QString::fromLocal8Bit(proc.readAllStandardError());
-    QFile f(report);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> words = f.readAll().simplified().split(' ');
-        for (int i = 0; i < kOps + 3 && i < words.size(); ++i) r.counts[i] = words[i].toLong();
-    }
+    readFaultReport(report, r.counts);
     return r;
 }
 
@@ -490,11 +499,9 @@ TEST(BatchFaults, EveryFolderMadeForTheOutputIsFlushedInTheFolderAboveIt)
     const FilesRun run = runFiles(ws, dir.path() + QStringLiteral("/out/run"), {QStringLiteral("H1a.hrm"), QStringLiteral("H2a.hrm")},
                                   -1, 0, dir.path(), report);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    QFile f(report);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QList<QByteArray> counts = f.readAll().simplified().split(' ');
-    ASSERT_EQ(counts.size(), kOps + 3);
-    EXPECT_EQ(counts[kOps + 1].toLong(), 0) << "renames before the temporaries were flushed";
-    EXPECT_EQ(counts[kOps + 2].toLong(), 0) << "folders not flushed after their new names";
+    long counts[kOps + 3] = {};
+    ASSERT_TRUE(readFaultReport(report, counts));
+    EXPECT_EQ(counts[kOps + 1], 0) << "renames before the temporaries were flushed";
+    EXPECT_EQ(counts[kOps + 2], 0) << "folders not flushed after their new names";
     EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/out/run/H2a/SPACE/pp")).isFile());
 }
