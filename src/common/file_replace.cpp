@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <cerrno>
 #include <csignal>
@@ -225,11 +226,40 @@ int readAllOf(const QByteArray& name, QByteArray& bytes, qsizetype expectedSize 
     return 0;
 }
 
-bool alreadyHolds(const QString& path, const QByteArray& bytes)
+// True when the regular file at name holds exactly these bytes, to its end. It is read a piece at
+// a time into one small buffer and compared as it comes: a large file that did not change (a
+// theme of many rows, read again at every user action) is then not copied into memory of its
+// own to be compared and dropped. False as well when it cannot be read: the caller's full read
+// tells why.
+bool fileHoldsExactly(const QByteArray& name, const QByteArray& bytes)
 {
-    QByteArray held;
-    return readAllOf(nativeName(path), held, bytes.size()) == 0 && held == bytes;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes.size();
+    constexpr std::size_t kPiece = 64 * 1024;
+    thread_local const std::unique_ptr<char[]> piece(new char[kPiece]);
+    qsizetype done = 0;
+    while (same) {
+        // One byte more than is left: a file that grew while it is read is not the same.
+        const std::size_t want = std::min<std::size_t>(kPiece, std::size_t(bytes.size() - done) + 1);
+        const ssize_t n = ::read(fd, piece.get(), want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            same = false;
+        } else if (n == 0) {
+            same = done == bytes.size();
+            break;
+        } else {
+            same = done + n <= bytes.size() && std::memcmp(piece.get(), bytes.constData() + done, std::size_t(n)) == 0;
+            done += n;
+        }
+    }
+    ::close(fd);
+    return same;
 }
+
+bool alreadyHolds(const QString& path, const QByteArray& bytes) { return fileHoldsExactly(nativeName(path), bytes); }
 
 bool sameTime(const QDateTime& a, const QDateTime& b) { return a.toMSecsSinceEpoch() == b.toMSecsSinceEpoch(); }
 
@@ -777,6 +807,12 @@ QByteArray readWholeFile(const QString& path)
     QByteArray bytes;
     if (const int err = readAllOf(nativeName(path), bytes)) throwIoError(path, systemError(err));
     return bytes;
+}
+
+bool holdsBytes(const QString& path, const QByteArray& bytes)
+{
+    if (const HeldFile* f = heldFile(path)) return f->bytes == bytes;
+    return fileHoldsExactly(nativeName(path), bytes);
 }
 
 bool fileExists(const QString& path) { return heldFile(path) || QFileInfo::exists(path); }

@@ -106,6 +106,8 @@ void makeFolders(const QString& dir, const QString& failure);
 // Reads a whole file, or the content an open scope holds for it. Throws IoError naming the file
 // when it is missing or unreadable.
 QByteArray readWholeFile(const QString& path);
+// True when readWholeFile would give exactly these bytes now; false also when it would fail.
+bool holdsBytes(const QString& path, const QByteArray& bytes);
 // True when the file exists or an open scope holds content for it.
 bool fileExists(const QString& path);
 // The file's last modification time (the held one while a scope holds the file; the present

@@ -135,7 +135,10 @@ public:
         if (it != entries_.end() && it->replacedFrom && (!id || !(*id == *it->replacedFrom))) it->replacedFrom.reset();
         if (it != entries_.end() && !it->replacedFrom && !it->racy && id && it->identity == *id) return {it->bytes, it->lines};
 
-        const QByteArray bytes = readWholeFile(path);  // held content of an open action included
+        // The bytes remembered are compared with the file as it is read, and kept when it holds
+        // them still; otherwise it is read whole. Held content of an open action included.
+        const bool unchanged = it != entries_.end() && id && id->size == it->bytes.size() && holdsBytes(path, it->bytes);
+        const QByteArray bytes = unchanged ? it->bytes : readWholeFile(path);
         if (!id) {
             // Not on disk (yet): what an open action holds is no file to remember.
             if (it != entries_.end()) entries_.erase(it);
@@ -147,7 +150,7 @@ public:
         } else {
             total_ -= it->bytes.size();
         }
-        if (it->bytes != bytes) {
+        if (!unchanged && it->bytes != bytes) {
             it->lines = decodeTextLines(bytes);
             it->bytes = bytes;
         }

@@ -34,8 +34,8 @@ struct Shape {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::uint32_t pen = colour::black;
     std::uint32_t brush = colour::white;
+    int fontSize = 8;  // before the text: no padding between the fields (a trend has two shapes a row)
     QString text;
-    int fontSize = 8;
     std::vector<QPoint> points;  // Polyline
 
     bool operator==(const Shape&) const = default;

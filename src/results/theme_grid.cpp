@@ -49,7 +49,7 @@ void ThemeGrid::appendCell(QStringView text)
 
 void ThemeGrid::appendRow(const QStringList& cells)
 {
-    rows_.push_back(Row{-1, cells_.size(), static_cast<std::size_t>(cells.size())});
+    rows_.push_back(Row{.first = cells_.size(), .line = -1, .count = static_cast<std::uint32_t>(cells.size())});
     for (const QString& c : cells) appendCell(c);
 }
 
@@ -68,7 +68,7 @@ void ThemeGrid::setCell(std::size_t r, int c, const QString& text)
         const std::size_t first = cells_.size();
         const int n = cellCount(r);
         for (int k = 0; k < n; ++k) appendCell(k == c ? QStringView(text) : cellView(r, k));
-        row = Row{-1, first, static_cast<std::size_t>(n)};
+        row = Row{.first = first, .line = -1, .count = static_cast<std::uint32_t>(n)};
         return;
     }
     // The new text goes behind the others; the old one stays unused until the grid is cleared.

@@ -49,7 +49,7 @@ public:
     void takeLines(const QStringList& lines, std::vector<Place> places);
     void reserveRows(std::size_t rows) { rows_.reserve(rows); }
     // A row whose cells lie in line i of the lines taken.
-    void appendLineRow(qsizetype i) { rows_.push_back(Row{static_cast<std::int64_t>(i), 0, 0}); }
+    void appendLineRow(qsizetype i) { rows_.push_back(Row{.first = 0, .line = static_cast<std::int32_t>(i), .count = 0}); }
     // Replaces the text of an existing cell.
     void setCell(std::size_t r, int c, const QString& text);
     // Takes row r away.
@@ -61,8 +61,9 @@ private:
     };
     // line >= 0: the cells lie in lines_[line] at places_; otherwise cells_[first .. first+count).
     struct Row {
-        std::int64_t line = -1;
-        std::size_t first = 0, count = 0;
+        std::size_t first = 0;
+        std::int32_t line = -1;  // a theme file has far fewer lines than this counts
+        std::uint32_t count = 0;
     };
     void appendCell(QStringView text);
 

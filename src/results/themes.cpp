@@ -149,7 +149,7 @@ void takeTheme(ThemeState& t, const QStringList& lines, const QString& path)
     t.rows[0] = ThemeRow{};
     t.rows.reserve(static_cast<std::size_t>(std::max<qsizetype>(0, lines.size() - next)) + 1);
     std::size_t r = 0;
-    constexpr int kAhead = 16;  // lines fetched ahead, as a large theme's lines do not fit the cache
+    constexpr int kAhead = 48;  // lines fetched ahead, as a large theme's lines do not fit the cache
     for (int i = next; i < lines.size(); ++i) {
         if (i + kAhead < lines.size()) {
             // The number, date and time of a row lie in its first 22 characters, which may
@@ -168,12 +168,15 @@ void takeTheme(ThemeState& t, const QStringList& lines, const QString& path)
         takeField(row.rowTime, line, 17, 6, r > 1 ? &t.rows[r - 1].rowTime : nullptr);
         row.rowKept = true;
         t.grid.appendLineRow(i);
-        row.rowDay = dayNumberOfText(t.grid.cellView(r, 0));
+        // Days since row 1's date, as each row is taken (a large theme's rows do not stay in the
+        // cache for a second walk).
+        const long double day = dayNumberOfText(t.grid.cellView(r, 0));
+        if (r == 1) t.firstDay = toReal6(day);
+        row.rowDay = toReal6(day - t.firstDay);
     }
     t.rows.resize(r + 1);
     t.rowCount = static_cast<int>(r);
-    t.firstDay = t.rowCount > 0 ? toReal6(t.rows[1].rowDay) : 0;
-    for (int k = 1; k <= t.rowCount; ++k) t.rows[k].rowDay = toReal6(t.rows[k].rowDay - t.firstDay);
+    if (t.rowCount == 0) t.firstDay = 0;
     t.pendingDeletions = 0;
 }
 

@@ -82,27 +82,46 @@ int stepDecimals(long double step)
     return d;
 }
 
-TrendLine fitTrendLine(const ThemeState& t)
-{
+namespace {
+
+// The sums of the least-squares line, row after row in the rows' order.
+struct TrendSums {
     long double st = 0, sy = 0, sty = 0, stt = 0, syy = 0;
     int n = 0;
-    for (int r = 1; r <= t.rowCount; ++r) {
-        if (!t.rows[r].rowKept) continue;
-        const long double d = rowTime(t, r), y = t.trendValue[r];
+
+    void add(long double d, long double y)
+    {
         st += d, sy += y, sty += d * y, stt += d * d, syy += y * y;
         ++n;
     }
-    TrendLine line;
-    line.keptRows = n;
-    const long double a = n * sty - st * sy;
-    const long double b = n * stt - st * st;
-    // All kept rows on one day (or a single one) give no slope: the sign value 100000 stands.
-    line.slopeA = toReal6(b == 0 ? 100000.0L : a / b);
-    const long double den = std::sqrt(std::fabs(b)) * std::sqrt(std::fabs(n * syy - sy * sy));
-    line.correlationR = toReal6(den == 0 ? 1.0L : a / den);
-    // Without a kept row there is no line; its initial value is shown as 0.
-    line.interceptB = n == 0 ? 0 : toReal6((sy - line.slopeA * st) / n);
-    return line;
+
+    TrendLine line() const
+    {
+        TrendLine line;
+        line.keptRows = n;
+        const long double a = n * sty - st * sy;
+        const long double b = n * stt - st * st;
+        // All kept rows on one day (or a single one) give no slope: the sign value 100000 stands.
+        line.slopeA = toReal6(b == 0 ? 100000.0L : a / b);
+        const long double den = std::sqrt(std::fabs(b)) * std::sqrt(std::fabs(n * syy - sy * sy));
+        line.correlationR = toReal6(den == 0 ? 1.0L : a / den);
+        // Without a kept row there is no line; its initial value is shown as 0.
+        line.interceptB = n == 0 ? 0 : toReal6((sy - line.slopeA * st) / n);
+        return line;
+    }
+};
+
+long double timeOfDay(long double rowDay, long double perDay) { return toReal6(rowDay * perDay); }
+
+}  // namespace
+
+TrendLine fitTrendLine(const ThemeState& t)
+{
+    const long double perDay = unitsPerDay(t.themeUnit);
+    TrendSums sums;
+    for (int r = 1; r <= t.rowCount; ++r)
+        if (t.rows[r].rowKept) sums.add(timeOfDay(t.rows[r].rowDay, perDay), t.trendValue[r]);
+    return sums.line();
 }
 
 QPoint trendPixel(const TrendScale& s, const PlotFrame& f, long double day, long double value)
@@ -151,10 +170,7 @@ long double unitsPerDay(const QString& unit)
     }
 }
 
-long double rowTime(const ThemeState& t, int r)
-{
-    return toReal6(t.rows[r].rowDay * unitsPerDay(t.themeUnit));
-}
+long double rowTime(const ThemeState& t, int r) { return timeOfDay(t.rows[r].rowDay, unitsPerDay(t.themeUnit)); }
 
 RulerReadout rulerReadout(const ThemeState& t, const PlotFrame& f)
 {
@@ -216,9 +232,10 @@ Drawing trendDrawing(const ThemeState& t, const TrendScale& s, const PlotFrame& 
     d.text(f.left + 10, f.bottom - s.yCount * s.yPixels + 2, QStringLiteral("C/Co,%"), kMaroon, fs);
 
     const int q = style.square;
+    const long double perDay = unitsPerDay(t.themeUnit);
     QPoint previous = t.rowCount >= 1 ? trendPixel(s, f, rowTime(t, 1), t.trendValue[1]) : QPoint();
     for (int r = 1; r <= t.rowCount; ++r) {
-        const QPoint at = trendPixel(s, f, rowTime(t, r), t.trendValue[r]);
+        const QPoint at = trendPixel(s, f, timeOfDay(t.rows[r].rowDay, perDay), t.trendValue[r]);
         // Every row's square is green, a kept row's is painted over in maroon: the maroon one
         // alone gives the same picture.
         if (!t.rows[r].rowKept) {
@@ -287,21 +304,30 @@ void drawOverview(Program& p)
         t.view = BaseView::Table;
         return;
     }
-    for (int r = 1; r <= t.rowCount; ++r) t.trendValue[r] = toReal6(t.trendValue[r] / first * 100);
-    t.tMin = t.yMin = 1e9L;
-    t.tMax = t.yMax = -1e9L;
+    // One walk down the rows: each value made relative to the first, the range of times and
+    // values, and the sums of the line through the kept rows (a large theme's rows do not stay in
+    // the cache from one walk to the next).
+    const long double perDay = unitsPerDay(t.themeUnit);
+    long double tMin = 1e9L, yMin = 1e9L, tMax = -1e9L, yMax = -1e9L;
+    TrendSums sums;
     for (int r = 1; r <= t.rowCount; ++r) {
-        t.tMin = std::min(t.tMin, rowTime(t, r));
-        t.tMax = std::max(t.tMax, rowTime(t, r));
-        t.yMin = std::min(t.yMin, t.trendValue[r]);
-        t.yMax = std::max(t.yMax, t.trendValue[r]);
+        const long double v = toReal6(t.trendValue[r] / first * 100);
+        t.trendValue[r] = v;
+        const ThemeRow& row = t.rows[r];
+        const long double d = timeOfDay(row.rowDay, perDay);
+        tMin = std::min(tMin, d);
+        tMax = std::max(tMax, d);
+        yMin = std::min(yMin, v);
+        yMax = std::max(yMax, v);
+        if (row.rowKept) sums.add(d, v);
     }
+    t.tMin = tMin, t.tMax = tMax, t.yMin = yMin, t.yMax = yMax;
     if (!computeTrendScale(t.tMin, t.tMax, t.yMin, t.yMax, screenFrame(), true, t.scale, unitsPerDay(t.themeUnit))) {
         fewPoints(p);
         t.view = BaseView::Table;
         return;
     }
-    const TrendLine line = fitTrendLine(t);
+    const TrendLine line = sums.line();
     t.slopeA = line.slopeA;
     t.interceptB = line.interceptB;
     t.correlationR = line.correlationR;

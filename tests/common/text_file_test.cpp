@@ -171,6 +171,35 @@ TEST(TextFileReading, RemembersALibraryOnlyWhileItIsUnchanged)
     EXPECT_THROW(readTextLines(path), IoError);
 }
 
+// A large file read again is compared piece by piece with what was read before: a change in any
+// piece, or a file that grew, must give the present content, both when read again and when the
+// same bytes are to be written over it.
+TEST(TextFileReading, ALargeFileChangedInAnyPieceIsReadAndWrittenAnew)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("BIG.db"));
+    QByteArray before;
+    for (int i = 0; i < 4000; ++i) before += QByteArray::number(100000 + i) + QByteArray(60, 'x') + "\r\n";
+    const qsizetype size = before.size();  // 272 000 bytes: several pieces
+    for (const qsizetype at : {qsizetype(0), qsizetype(70000), size / 2, size - 3}) {
+        SCOPED_TRACE(at);
+        writeInPlace(path, before);
+        ASSERT_EQ(readTextLines(path).size(), 4000);
+        QByteArray after = before;
+        after[at] = after[at] == '7' ? '8' : '7';
+        writeInPlace(path, after);
+        forgetTextFiles();
+        EXPECT_EQ(encodeTextLines(readTextLines(path)), after);
+        // Written back as it was: the file must get the former bytes again.
+        replaceFile(path, before);
+        EXPECT_EQ(readWholeFile(path), before);
+        EXPECT_EQ(encodeTextLines(readTextLines(path)), before);
+    }
+    writeInPlace(path, before + "1\r\n");
+    forgetTextFiles();
+    EXPECT_EQ(readTextLines(path).size(), 4001);
+}
+
 TEST(TextFileReading, AnActionReadsWhatItHoldsAndADroppedActionLeavesTheFileAsItWas)
 {
     QTemporaryDir dir;
