@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -81,18 +83,34 @@ void BM_LoadAndPlotTheme(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAndPlotTheme)->Unit(benchmark::kMillisecond);
 
+// Memory the size of the processor's largest cache and more, written over between two loads of
+// the cold case: what the analyst did between two user actions leaves little of the last load in
+// the caches.
+void evictCaches()
+{
+    static std::vector<char> other(64 << 20);
+    for (std::size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<char>(other[i] + 1);
+    benchmark::ClobberMemory();
+}
+
+enum class Before { Again, First, FirstColdCaches };
+
 // Loading and plotting as the window does it, each time a user action of its own (the theme file
 // is read anew), for 1000 and 10 000 rows: the cost must grow with the rows and no faster. Again:
-// the previous load's table is still there and goes; first: the window shows no theme yet.
-void loadAndPlotRows(benchmark::State& state, bool again)
+// the previous load's table is still there and goes; first: the window shows no theme yet. Both
+// run load after load, so that all a 1000-row theme touches stays in the processor's caches from
+// one load to the next, and a 10 000-row one does not; the cold case starts each load as a user
+// action after other work does.
+void loadAndPlotRows(benchmark::State& state, Before before)
 {
     Setup s(static_cast<int>(state.range(0)));
     loadTheme(s.p);
     for (auto _ : state) {
-        if (!again) {
+        if (before != Before::Again) {
             state.PauseTiming();
             s.p.theme = ThemeState{};
             readBaseDat(s.p);
+            if (before == Before::FirstColdCaches) evictCaches();
             state.ResumeTiming();
         }
         forgetTextFiles();
@@ -103,10 +121,12 @@ void loadAndPlotRows(benchmark::State& state, bool again)
     }
     state.counters["rows"] = s.p.theme.rowCount;
 }
-void BM_LoadAndPlotThemeAgain(benchmark::State& state) { loadAndPlotRows(state, true); }
-void BM_LoadAndPlotThemeFirst(benchmark::State& state) { loadAndPlotRows(state, false); }
+void BM_LoadAndPlotThemeAgain(benchmark::State& state) { loadAndPlotRows(state, Before::Again); }
+void BM_LoadAndPlotThemeFirst(benchmark::State& state) { loadAndPlotRows(state, Before::First); }
+void BM_LoadAndPlotThemeFirstColdCaches(benchmark::State& state) { loadAndPlotRows(state, Before::FirstColdCaches); }
 BENCHMARK(BM_LoadAndPlotThemeAgain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndPlotThemeFirst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndPlotThemeFirstColdCaches)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPlotAndPaintTheme(benchmark::State& state)
 {
