@@ -9,6 +9,7 @@
 #include "view/picture_export.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ze6r {
@@ -273,14 +274,24 @@ void plotTrend(Program& p, int column)
     if (t.view != BaseView::Table || column < 1 || column > t.columnCount) return;
     t.trendName = cut(t.grid.cell(0, column), 32);
     t.trendValue.assign(t.rowCount + 1, 0);
-    // Each cell is read through one buffer, refilled row after row, rather than a string of its own.
+    // The cells are taken a block of rows at a time: first where each one lies, its memory asked
+    // for at once, then each read through one buffer refilled row after row. A large theme's lines
+    // are far from the processor, and reading a cell while finding the next ones waits for each
+    // line in turn.
+    constexpr int kBlock = 64;
+    std::array<QStringView, kBlock> cells;
     QString cell;
-    constexpr int kAhead = 16;
-    for (int r = 1; r <= t.rowCount; ++r) {
-        t.grid.prefetch(static_cast<std::size_t>(r + kAhead), column);
-        cell.resize(0);
-        cell.append(t.grid.cellView(static_cast<std::size_t>(r), column));
-        t.trendValue[r] = toReal6(readReal(cell));
+    for (int first = 1; first <= t.rowCount; first += kBlock) {
+        const int n = std::min(kBlock, t.rowCount - first + 1);
+        for (int k = 0; k < n; ++k) {
+            cells[std::size_t(k)] = t.grid.cellView(static_cast<std::size_t>(first + k), column);
+            if (!cells[std::size_t(k)].isEmpty()) __builtin_prefetch(cells[std::size_t(k)].data());
+        }
+        for (int k = 0; k < n; ++k) {
+            cell.resize(0);
+            cell.append(cells[std::size_t(k)]);
+            t.trendValue[std::size_t(first + k)] = toReal6(readReal(cell));
+        }
     }
     t.view = BaseView::Trend;
     drawOverview(p);
