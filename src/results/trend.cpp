@@ -268,36 +268,27 @@ Drawing screenTrendDrawing(const ThemeState& t)
     return trendDrawing(t, t.scale, screenFrame(), style, kTrendWidth, kTrendHeight);
 }
 
-void plotTrend(Program& p, int column)
+namespace {
+
+// A plot that failed half way (a value or a relative value beyond the stored reals' range) leaves
+// the table on show and no picture: neither the column plotted before nor this one's first rows
+// may be drawn as this column's trend.
+template <typename Plot>
+void plotOrShowTheTable(ThemeState& t, Plot&& plot)
 {
-    ThemeState& t = p.theme;
-    if (t.view != BaseView::Table || column < 1 || column > t.columnCount) return;
-    t.trendName = cut(t.grid.cell(0, column), 32);
-    t.trendValue.assign(t.rowCount + 1, 0);
-    // The cells are taken a block of rows at a time: first where each one lies, its memory asked
-    // for at once, then each read through one buffer refilled row after row. A large theme's lines
-    // are far from the processor, and reading a cell while finding the next ones waits for each
-    // line in turn.
-    constexpr int kBlock = 64;
-    std::array<QStringView, kBlock> cells;
-    QString cell;
-    for (int first = 1; first <= t.rowCount; first += kBlock) {
-        const int n = std::min(kBlock, t.rowCount - first + 1);
-        for (int k = 0; k < n; ++k) {
-            cells[std::size_t(k)] = t.grid.cellView(static_cast<std::size_t>(first + k), column);
-            if (!cells[std::size_t(k)].isEmpty()) __builtin_prefetch(cells[std::size_t(k)].data());
-        }
-        for (int k = 0; k < n; ++k) {
-            cell.resize(0);
-            cell.append(cells[std::size_t(k)]);
-            t.trendValue[std::size_t(first + k)] = toReal6(readReal(cell));
-        }
+    try {
+        plot();
+    } catch (...) {
+        t.view = BaseView::Table;
+        t.scaleValid = false;
+        t.lineValid = false;
+        t.fragmentShown = false;
+        t.dragging = false;
+        throw;
     }
-    t.view = BaseView::Trend;
-    drawOverview(p);
 }
 
-void drawOverview(Program& p)
+void drawOverviewOf(Program& p)
 {
     ThemeState& t = p.theme;
     t.dragging = false;
@@ -346,6 +337,49 @@ void drawOverview(Program& p)
     t.scaleValid = true;
     t.view = BaseView::Trend;
 }
+
+void plotColumn(Program& p, int column)
+{
+    ThemeState& t = p.theme;
+    t.trendName = cut(t.grid.cell(0, column), 32);
+    t.trendValue.assign(t.rowCount + 1, 0);
+    // The cells are taken a block of rows at a time: first where each one lies, its memory asked
+    // for at once, then each read through one buffer refilled row after row. A large theme's lines
+    // are far from the processor, and reading a cell while finding the next ones waits for each
+    // line in turn.
+    constexpr int kBlock = 64;
+    std::array<QStringView, kBlock> cells;
+    QString cell;
+    for (int first = 1; first <= t.rowCount; first += kBlock) {
+        const int n = std::min(kBlock, t.rowCount - first + 1);
+        for (int k = 0; k < n; ++k) {
+            cells[std::size_t(k)] = t.grid.cellView(static_cast<std::size_t>(first + k), column);
+            if (!cells[std::size_t(k)].isEmpty()) __builtin_prefetch(cells[std::size_t(k)].data());
+        }
+        for (int k = 0; k < n; ++k) {
+            cell.resize(0);
+            cell.append(cells[std::size_t(k)]);
+            t.trendValue[std::size_t(first + k)] = toReal6(readReal(cell));
+        }
+    }
+    t.view = BaseView::Trend;
+    drawOverviewOf(p);
+}
+
+}  // namespace
+
+void plotTrend(Program& p, int column)
+{
+    ThemeState& t = p.theme;
+    if (t.view != BaseView::Table || column < 1 || column > t.columnCount) return;
+    plotOrShowTheTable(t, [&] { plotColumn(p, column); });
+}
+
+void drawOverview(Program& p)
+{
+    plotOrShowTheTable(p.theme, [&] { drawOverviewOf(p); });
+}
+
 
 void armFragment(Program& p) { p.theme.trendFragmentArmed = true; }
 

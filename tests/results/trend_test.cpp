@@ -139,6 +139,40 @@ TEST(TrendPlot, AFirstValueOfZeroIsToldAndNotPlotted)
     EXPECT_EQ(w.t().view, BaseView::Table);
 }
 
+// A column whose values, or whose values relative to the first, lie beyond the stored reals'
+// range is told as a failure; the picture of the column plotted before must not stay on show as
+// this column's trend, nor a picture of this column's first rows.
+TEST(TrendPlot, AColumnBeyondTheRangeOfTheRealsLeavesTheTableAndNoPicture)
+{
+    for (const QStringList& cells : {QStringList{QStringLiteral(" 1.0E-30"), QStringLiteral(" 1.0E+10"), QStringLiteral("   5.000")},
+                                     QStringList{QStringLiteral("   1.000"), QStringLiteral("  1.0E39"), QStringLiteral("   5.000")}}) {
+        SCOPED_TRACE(cells.join(QLatin1Char('|')).toStdString());
+        ThemeWorkspace w;
+        QStringList lines{QStringLiteral("0"), QStringLiteral("d"), QStringLiteral("  0.0"), QStringLiteral("A"),
+                          QStringLiteral("C"), kThemeRule};
+        const QStringList dates{QStringLiteral("15.03.2003"), QStringLiteral("25.03.2003"), QStringLiteral("26.04.2003")};
+        const QStringList good{QStringLiteral("  10.000"), QStringLiteral("  11.000"), QStringLiteral("  12.500")};
+        for (int r = 0; r < 3; ++r) lines << fmtI(r + 1, 5) + QLatin1Char(' ') + dates[r] + kRowTime + cells[r] + good[r];
+        writeTextLines(w.space(QStringLiteral("TEST.db")), lines);
+        activateBaseWindow(w.p);
+        ASSERT_EQ(w.p.theme.rowCount, 3);
+        plotTrend(w.p, 2);
+        ASSERT_EQ(w.p.theme.view, BaseView::Trend);
+        ASSERT_TRUE(w.p.theme.scaleValid);
+        backToTable(w.p);
+
+        EXPECT_THROW(plotTrend(w.p, 1), Real6Overflow);
+        EXPECT_EQ(w.p.theme.view, BaseView::Table);
+        EXPECT_FALSE(w.p.theme.scaleValid);
+        EXPECT_FALSE(w.p.theme.lineValid);
+        EXPECT_TRUE(screenTrendDrawing(w.p.theme).shapes.empty());
+        // The table itself is as it was, and the other column plots again.
+        plotTrend(w.p, 2);
+        EXPECT_EQ(w.p.theme.view, BaseView::Trend);
+        EXPECT_EQ(fmtF(w.p.theme.trendValue[3], 8, 3), QStringLiteral(" 125.000"));
+    }
+}
+
 TEST(TrendPlot, TheDateColumnPlotsNothing)
 {
     Plot w({{0, 2.0L}, {10, 2.2L}});
