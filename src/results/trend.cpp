@@ -116,15 +116,6 @@ long double timeOfDay(long double rowDay, long double perDay) { return toReal6(r
 
 }  // namespace
 
-TrendLine fitTrendLine(const ThemeState& t)
-{
-    const long double perDay = unitsPerDay(t.themeUnit);
-    TrendSums sums;
-    for (int r = 1; r <= t.rowCount; ++r)
-        if (t.rows[r].rowKept) sums.add(timeOfDay(t.rows[r].rowDay, perDay), t.trendValue[r]);
-    return sums.line();
-}
-
 QPoint trendPixel(const TrendScale& s, const PlotFrame& f, long double day, long double value)
 {
     const long double kx = static_cast<long double>(s.tCount) * s.tPixels / (s.tEnd - s.tStart);

@@ -32,12 +32,11 @@ bool computeTrendScale(long double& tMin, long double& tMax, long double& yMin, 
 // Decimals shown for a step: 3 below 0.1, otherwise the powers of ten that make it whole.
 int stepDecimals(long double step);
 
+// The least-squares line y = a*t + b through the kept rows of the theme, as the overview fits it.
 struct TrendLine {
     long double slopeA = 0, interceptB = 0, correlationR = 0;
     int keptRows = 0;
 };
-// The least-squares line y = a*t + b through the kept rows of the theme.
-TrendLine fitTrendLine(const ThemeState& t);
 
 // The pixel of the point (day, value) on a frame with a scale.
 QPoint trendPixel(const TrendScale& s, const PlotFrame& f, long double day, long double value);
