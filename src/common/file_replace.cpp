@@ -187,11 +187,9 @@ void checkWritable(const QString& key, const QString& path)
         if (key == dir || key.startsWith(dir + QLatin1Char('/'))) throw IoError(path, cause);
 }
 
-// True when path already holds exactly these bytes: the replacement would change nothing on disk,
-// and reprocessing writes the same passport, standard and references again and again.
 // Reads the whole file at name: its bytes, or the errno of the failing call. One open, one
 // look at the size and the reads, where a file object would look at the file three times more.
-int readAllOf(const QByteArray& name, QByteArray& bytes, qsizetype expectedSize = -1)
+int readAllOf(const QByteArray& name, QByteArray& bytes)
 {
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -200,10 +198,6 @@ int readAllOf(const QByteArray& name, QByteArray& bytes, qsizetype expectedSize 
         const int err = errno;
         ::close(fd);
         return err;
-    }
-    if (expectedSize >= 0 && S_ISREG(st.st_mode) && st.st_size != expectedSize) {
-        ::close(fd);
-        return EFBIG;  // not the size looked for: its bytes are not wanted
     }
     // A file that grows while it is read is read to its end, as far as it goes then.
     bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? qsizetype(st.st_size) + 1 : 4096);
@@ -259,6 +253,8 @@ bool fileHoldsExactly(const QByteArray& name, const QByteArray& bytes)
     return same;
 }
 
+// True when path already holds exactly these bytes: the replacement would change nothing on disk,
+// and reprocessing writes the same passport, standard and references again and again.
 bool alreadyHolds(const QString& path, const QByteArray& bytes) { return fileHoldsExactly(nativeName(path), bytes); }
 
 bool sameTime(const QDateTime& a, const QDateTime& b) { return a.toMSecsSinceEpoch() == b.toMSecsSinceEpoch(); }

@@ -285,6 +285,12 @@ QString field(const QString& line, int pos, int len)
     return line.mid(pos - 1, len);
 }
 
+QStringView fieldView(const QString& line, int pos, int len)
+{
+    if (pos < 1 || pos > line.size() || len <= 0) return {};
+    return QStringView(line).mid(pos - 1, len);
+}
+
 QString fieldFrom(const QString& line, int pos)
 {
     if (pos < 1 || pos > line.size()) return QString();

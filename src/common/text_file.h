@@ -57,6 +57,8 @@ long double readStoredReal(const QString& text, const QString& path, int lineNo)
 
 // The characters at 1-based positions pos .. pos+len-1 of a line ("" beyond its end).
 QString field(const QString& line, int pos, int len);
+// The same characters without a copy, for a reader that only looks at them.
+QStringView fieldView(const QString& line, int pos, int len);
 // The characters from 1-based position pos to the end of the line.
 QString fieldFrom(const QString& line, int pos);
 // text cut to at most maxLen characters: every text field keeps its limit when stored.

@@ -39,13 +39,6 @@ std::shared_ptr<const std::vector<OctaneBin>> octaneBins(const QString& path)
     return kept.get(path, path, [&] { return std::make_shared<const std::vector<OctaneBin>>(readOctaneBins(path)); });
 }
 
-// The characters at 1-based positions pos .. pos+len-1 of a line, as field gives them, without a copy.
-QStringView fieldView(const QString& line, int pos, int len)
-{
-    if (pos < 1 || pos > line.size() || len <= 0) return {};
-    return QStringView(line).mid(pos - 1, len);
-}
-
 }  // namespace
 
 QString rmOctaneLine(const QString& programDir, bool russianNames, GroupComposition& result)

@@ -110,48 +110,37 @@ QChar groupLetter(const QString& reduced)
     return reduced.size() >= 33 ? reduced[32] : QLatin1Char(' ');
 }
 
-namespace {
-
-// The characters at 1-based positions pos .. pos+len-1 of a line, without a copy.
-QStringView fieldOf(const QString& line, int pos, int len)
-{
-    if (pos < 1 || pos > line.size() || len <= 0) return {};
-    return QStringView(line).mid(pos - 1, len);
-}
-
-}  // namespace
-
 int carbonNumber(const QString& reduced)
 {
-    QStringView text = fieldOf(reduced, 34, 3);
+    QStringView text = fieldView(reduced, 34, 3);
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     if (blank >= 0) text = text.left(blank);
     return int(readInteger(text));
 }
 
-long double retentionIndex(const QString& reduced) { return readReal(fieldOf(reduced, 38, 8)); }
-long double responseFactor(const QString& reduced) { return readReal(fieldOf(reduced, 46, 6)); }
-long double molecularWeight(const QString& reduced) { return readReal(fieldOf(reduced, 52, 10)); }
-long double density(const QString& reduced) { return readReal(fieldOf(reduced, 62, 8)); }
-long double boilingPoint(const QString& reduced) { return readReal(fieldOf(reduced, 71, 8)); }
-int octaneNumber(const QString& reduced) { return int(readInteger(fieldOf(reduced, 79, 5))); }
+long double retentionIndex(const QString& reduced) { return readReal(fieldView(reduced, 38, 8)); }
+long double responseFactor(const QString& reduced) { return readReal(fieldView(reduced, 46, 6)); }
+long double molecularWeight(const QString& reduced) { return readReal(fieldView(reduced, 52, 10)); }
+long double density(const QString& reduced) { return readReal(fieldView(reduced, 62, 8)); }
+long double boilingPoint(const QString& reduced) { return readReal(fieldView(reduced, 71, 8)); }
+int octaneNumber(const QString& reduced) { return int(readInteger(fieldView(reduced, 79, 5))); }
 
 long double standardTime(const QString& reduced, int k)
 {
-    return readReal(fieldOf(reduced, kStandardFieldStart - 32 + 1 + kStandardFieldWidth * k, 7));
+    return readReal(fieldView(reduced, kStandardFieldStart - 32 + 1 + kStandardFieldWidth * k, 7));
 }
 
 bool standardTimeMeasured(const QString& reduced, int k)
 {
-    return fieldOf(reduced, kStandardFieldStart - 32 + kStandardFieldWidth * k, 1) == QLatin1String("*");
+    return fieldView(reduced, kStandardFieldStart - 32 + kStandardFieldWidth * k, 1) == QLatin1String("*");
 }
 
 long double fileStandardTime(const QString& line, int k)
 {
-    return readReal(fieldOf(line, kStandardFieldStart + 1 + kStandardFieldWidth * k, 7));
+    return readReal(fieldView(line, kStandardFieldStart + 1 + kStandardFieldWidth * k, 7));
 }
 
-long double fileRetentionIndex(const QString& line) { return readReal(fieldOf(line, 70, 8)); }
+long double fileRetentionIndex(const QString& line) { return readReal(fieldView(line, 70, 8)); }
 
 namespace {
 
@@ -209,9 +198,9 @@ void checkLibraryNumbers(const QStringList& lines, const QString& path)
     };
     for (int i = firstSubstanceLine(lines); i < lines.size(); ++i) {
         const QString& line = lines[i];
-        for (const Field& f : kNumbers) check(i + 1, fieldOf(line, f.pos, f.len));
+        for (const Field& f : kNumbers) check(i + 1, fieldView(line, f.pos, f.len));
         for (int pos = kStandardFieldStart + 1; pos <= line.size(); pos += kStandardFieldWidth)
-            check(i + 1, fieldOf(line, pos, kStandardFieldWidth - 1));
+            check(i + 1, fieldView(line, pos, kStandardFieldWidth - 1));
     }
 }
 
@@ -243,10 +232,10 @@ LibraryIndex::LibraryIndex(const QStringList& lines) : lines_(lines), first_(fir
         // Past the name fields a reduced line is the file line 32 characters to the left in
         // either language: the numbers are read from the file line at their file positions.
         s.group = line.size() >= 65 ? line[64] : QLatin1Char(' ');
-        s.factor = readReal(fieldOf(line, 78, 6));
-        s.dens = readReal(fieldOf(line, 94, 8));
+        s.factor = readReal(fieldView(line, 78, 6));
+        s.dens = readReal(fieldView(line, 94, 8));
         for (int pos = kStandardFieldStart + 1; pos <= line.size(); pos += kStandardFieldWidth)
-            s.times.push_back(readReal(fieldOf(line, pos, kStandardFieldWidth - 1)));
+            s.times.push_back(readReal(fieldView(line, pos, kStandardFieldWidth - 1)));
     }
     // Walking back, each name's first line is the one that stays, and each line learns the next
     // line of its name.

@@ -108,11 +108,11 @@ void clearTable(ThemeState& t)
 // row before's (the time " 12:00" of nearly every row) shares that row's.
 void takeField(QString& to, const QString& line, int pos, int len, const QString* before = nullptr)
 {
-    if (pos < 1 || pos > line.size() || len <= 0) {
+    const QStringView from = fieldView(line, pos, len);
+    if (from.isNull()) {
         to = QString();
         return;
     }
-    const QStringView from = QStringView(line).mid(pos - 1, len);
     if (QStringView(to) == from && !to.isNull()) return;
     if (before && QStringView(*before) == from && !before->isNull()) {
         to = *before;

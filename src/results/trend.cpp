@@ -315,7 +315,7 @@ void drawOverviewOf(Program& p)
         if (row.rowKept) sums.add(d, v);
     }
     t.tMin = tMin, t.tMax = tMax, t.yMin = yMin, t.yMax = yMax;
-    if (!computeTrendScale(t.tMin, t.tMax, t.yMin, t.yMax, screenFrame(), true, t.scale, unitsPerDay(t.themeUnit))) {
+    if (!computeTrendScale(t.tMin, t.tMax, t.yMin, t.yMax, screenFrame(), true, t.scale, perDay)) {
         fewPoints(p);
         t.view = BaseView::Table;
         return;
